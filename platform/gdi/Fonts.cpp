@@ -1,0 +1,211 @@
+// The font engine: one FreeType library, one fontconfig configuration and every realised face,
+// guarded by one mutex; glyphs are rendered once, monochrome, and then only read.
+#include "platform/gdi/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+namespace gdi {
+namespace {
+
+constexpr int kDefaultCellHeight = 16;
+constexpr const char* kFallbackFamilies[] = {"DejaVu Sans", "sans-serif"};
+
+struct FontKey {
+  std::string face;
+  int height;
+  int weight;
+  bool italic;
+  auto operator<=>(const FontKey&) const = default;
+};
+
+FontKey KeyOf(const LOGFONTA& lf) {
+  std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+  for (char& c : face) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return {face, lf.lfHeight == 0 ? kDefaultCellHeight : lf.lfHeight, lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight,
+          lf.lfItalic != 0};
+}
+
+// One face at one size, with the glyphs rendered so far.
+struct Face {
+  FT_Face face = nullptr;
+  bool embolden = false;
+  bool oblique = false;
+  FontMetrics metrics;
+  std::array<std::unique_ptr<Glyph>, 256> glyphs;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+class Engine {
+ public:
+  Engine() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    config_ = FcInitLoadConfigAndFonts();
+  }
+  ~Engine() {
+    faces_.clear();
+    if (library_) FT_Done_FreeType(library_);
+    if (config_) FcConfigDestroy(config_);
+  }
+
+  std::mutex& mutex() { return mutex_; }
+
+  Face& face(const LOGFONTA& lf) {
+    auto key = KeyOf(lf);
+    auto& slot = faces_[key];
+    if (!slot) slot = open(key);
+    return *slot;
+  }
+
+  const Glyph& glyph(Face& f, unsigned char code) {
+    auto& slot = f.glyphs[code];
+    if (!slot) slot = render(f, code);
+    return *slot;
+  }
+
+ private:
+  std::unique_ptr<Face> open(const FontKey& key) {
+    auto f = std::make_unique<Face>();
+    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    std::string file;
+    int index = 0;
+    if (library_ && config_) {
+      FcPattern* pattern = FcPatternCreate();
+      if (!key.face.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.face.c_str()));
+      for (const char* family : kFallbackFamilies)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+      FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(key.weight));
+      FcPatternAddInteger(pattern, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+      FcConfigSubstitute(config_, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result = FcResultNoMatch;
+      if (FcPattern* match = FcFontMatch(config_, pattern, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<char*>(path);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pattern);
+    }
+    if (!file.empty() && FT_New_Face(library_, file.c_str(), index, &f->face) != 0) f->face = nullptr;
+    f->embolden = key.weight >= 600 && weight < FC_WEIGHT_DEMIBOLD;
+    f->oblique = key.italic && slant == FC_SLANT_ROMAN;
+    f->metrics = size(*f, key);
+    return f;
+  }
+
+  // Negative heights ask for the character (em) height, positive ones for the cell height.
+  static FontMetrics size(Face& f, const FontKey& key) {
+    FontMetrics m;
+    m.weight = key.weight;
+    const int wanted = std::abs(key.height);
+    if (!f.face) {
+      m.height = m.ascent = wanted;
+      m.aveCharWidth = m.maxCharWidth = std::max(1, wanted / 2);
+      return m;
+    }
+    const double upem = f.face->units_per_EM ? f.face->units_per_EM : 1000;
+    double ascender = f.face->ascender, descender = -f.face->descender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f.face, FT_SFNT_OS2)); os2 && os2->usWinAscent) {
+      ascender = os2->usWinAscent;
+      descender = os2->usWinDescent;
+    }
+    if (ascender + descender <= 0) ascender = upem;
+    int em = wanted;
+    if (key.height > 0) {
+      em = std::max(1, static_cast<int>(std::lround(wanted * upem / (ascender + descender))));
+      m.ascent = static_cast<int>(std::lround(wanted * ascender / (ascender + descender)));
+      m.descent = wanted - m.ascent;
+    } else {
+      m.ascent = static_cast<int>(std::lround(ascender * em / upem));
+      m.descent = static_cast<int>(std::lround(descender * em / upem));
+    }
+    m.height = m.ascent + m.descent;
+    m.internalLeading = std::max(0, m.height - em);
+    FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(em));
+    m.maxCharWidth = static_cast<int>(std::lround(f.face->max_advance_width * em / upem));
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f.face, FT_SFNT_OS2));
+    m.aveCharWidth = os2 && os2->xAvgCharWidth > 0 ? static_cast<int>(std::lround(os2->xAvgCharWidth * em / upem))
+                                                   : std::max(1, em / 2);
+    return m;
+  }
+
+  std::unique_ptr<Glyph> render(Face& f, unsigned char code) {
+    auto g = std::make_unique<Glyph>();
+    if (!f.face || FT_Load_Char(f.face, code, FT_LOAD_TARGET_MONO) != 0) {
+      g->advance = f.metrics.aveCharWidth;
+      return g;
+    }
+    FT_GlyphSlot slot = f.face->glyph;
+    if (f.oblique) FT_GlyphSlot_Oblique(slot);
+    if (f.embolden) FT_GlyphSlot_Embolden(slot);
+    g->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return g;
+    const FT_Bitmap& bm = slot->bitmap;
+    g->left = slot->bitmap_left;
+    g->top = f.metrics.ascent - slot->bitmap_top;
+    g->width = static_cast<int>(bm.width);
+    g->height = static_cast<int>(bm.rows);
+    g->mask.resize(static_cast<std::size_t>(g->width) * static_cast<std::size_t>(g->height));
+    for (int y = 0; y < g->height; ++y) {
+      const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+      for (int x = 0; x < g->width; ++x)
+        g->mask[static_cast<std::size_t>(y * g->width + x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    return g;
+  }
+
+  std::mutex mutex_;
+  FT_Library library_ = nullptr;
+  FcConfig* config_ = nullptr;
+  std::map<FontKey, std::unique_ptr<Face>> faces_;
+};
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+}  // namespace
+
+FontMetrics MetricsOf(const LOGFONTA& font) {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mutex());
+  return e.face(font).metrics;
+}
+
+TextRun LayOut(const LOGFONTA& font, std::string_view text) {
+  Engine& e = TheEngine();
+  std::lock_guard lock(e.mutex());
+  Face& f = e.face(font);
+  TextRun run;
+  run.metrics = f.metrics;
+  run.glyphs.reserve(text.size());
+  for (char c : text) {
+    const Glyph& g = e.glyph(f, static_cast<unsigned char>(c));
+    run.glyphs.push_back(&g);
+    run.width += g.advance;
+  }
+  return run;
+}
+
+}  // namespace gdi
