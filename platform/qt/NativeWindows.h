@@ -1,0 +1,39 @@
+// Windows of other programs on the X11 display, named by their window id (the preview's host
+// window): whether they exist and are viewable, their size, and drawing into them.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/gdi/GdiMemory.h"
+#include "platform/user/UserPeer.h"
+
+namespace qt {
+
+// Every call guards against X errors, so an id that names no window (or one that goes away
+// meanwhile) gives "no window" instead of ending the program. Without an X display every
+// id names no window.
+class NativeWindows {
+ public:
+  NativeWindows();
+  ~NativeWindows();
+  NativeWindows(const NativeWindows&) = delete;
+  NativeWindows& operator=(const NativeWindows&) = delete;
+
+  // Whether the X display named by DISPLAY accepts a connection.
+  static bool DisplayAnswers();
+
+  bool Exists(user::NativeId id);
+  bool Viewable(user::NativeId id);
+  std::optional<SIZE> Size(user::NativeId id);
+  void Read(user::NativeId id, const gdi::PixelBuffer& pixels);
+  void Put(user::NativeId id, const gdi::PixelBuffer& pixels);
+
+ private:
+  struct Connection;
+  Connection* Open();
+  std::unique_ptr<Connection> connection_;
+  bool tried_ = false;
+};
+
+}  // namespace qt
