@@ -1,0 +1,107 @@
+// The fountain program through its entry, in-process on the headless display: a whole run that
+// draws and ticks until a key ends it, the setup dialog with its title, and the still preview.
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/registry/Registry.h"
+#include "platform/user/WinUser.h"
+#include "platform/winmm/AudioSink.h"
+#include "platform/winmm/SoundRecorder.h"
+#include "savers/fountain/WinMain.h"
+#include "tests/savers/fountain/FountainFixture.h"
+
+namespace fountain_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EntryTest : public FountainTest {
+ protected:
+  void TearDown() override {
+    winmm::SetAudioSinkFactory(nullptr);
+    FountainTest::TearDown();
+  }
+  static int Run(std::vector<AnsiString> Params) { return WinMain(Params); }
+};
+
+// Waits (without timing anything) until the run has shown `frames` frames.
+bool WaitForFrames(long frames) {
+  const auto giveUp = std::chrono::steady_clock::now() + 60s;
+  while (ddraw::HeadlessFramesPresented() < frames)
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    else std::this_thread::sleep_for(10ms);
+  return true;
+}
+
+TEST_F(EntryTest, FullScreenRunDrawsTicksAndEndsOnAKey) {
+  const auto sound = winmm::InstallSoundRecorder();
+  std::vector<std::uint32_t> water[2];
+  std::thread host([&] {
+    if (!WaitForFrames(30)) return;
+    for (auto& seen : water) {  // the water's rectangle, ticks apart
+      std::this_thread::sleep_for(300ms);
+      const ddraw::HeadlessFrame frame = ddraw::HeadlessLastFrame();
+      for (int y = 642; y < 766; ++y)
+        for (int x = 189; x < 695; ++x) seen.push_back(frame.At(x, y));
+    }
+    HWND window = Application->GetMainForm()->GetHandle();
+    user::PostInput(window, WM_KEYDOWN, VK_SPACE, 0);
+    user::PostInput(window, WM_CHAR, ' ', 0);
+  });
+  const int result = Run({"/s"});
+  host.join();
+
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_GE(ddraw::HeadlessFramesPresented(), 30);
+  auto* form = dynamic_cast<TForm1*>(Application->GetMainForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Application->GetComponentCount(), 1);  // the scene form alone
+  EXPECT_NE(water[0], water[1]);  // the ticks moved the water on
+  EXPECT_EQ(sound->Starts(), 1);
+  EXPECT_EQ(sound->Format(), (winmm::PcmFormat{22050, 2, 8}));
+  EXPECT_FALSE(sound->Playing());
+  EXPECT_EQ(ddraw::HeadlessMode(), std::nullopt);
+  EXPECT_FALSE(user::ScreenSaverRunning());
+  EXPECT_EQ(user::CursorCounter(), 0);
+  TRegistry key;
+  ASSERT_TRUE(key.OpenKey("\\SOFTWARE\\Quillmont\\Sorrelin", false));
+  for (const auto& value : SaverSettingValues) EXPECT_TRUE(key.ValueExists(value.Name)) << value.Name;
+}
+
+TEST_F(EntryTest, SetupArgumentOpensTheDialogWithTheProgramsTitle) {
+  bool pressed = false;
+  Application->OnIdle = [&](TObject*, bool&) {
+    if (!std::exchange(pressed, true)) saver_test::ClickControl(Form2->Button1Cancel);
+  };
+  EXPECT_EQ(Run({"/c"}), 0);
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Application->GetTitle(), "Vellanor Sunset Screensaver ");
+  EXPECT_EQ(Application->GetMainForm(), Form2);
+}
+
+TEST_F(EntryTest, PreviewDrawsTheFountainsPictureIntoTheHostWindow) {
+  user::WindowState host;
+  host.width = 200;
+  host.height = 150;
+  host.visible = true;
+  host.color = RGB(1, 2, 3);
+  HWND window = user::CreateWindowRecord(host, nullptr);
+  EXPECT_EQ(Run({"/p", std::to_string(reinterpret_cast<std::uintptr_t>(window))}), 0);
+  TBitmap picture;
+  picture.LoadFromResourceName(GetModuleHandleA(nullptr), "PREV_BITMAP");
+  ASSERT_EQ(picture.GetWidth(), 154);
+  ASSERT_EQ(picture.GetHeight(), 116);
+  HDC dc = GetDC(window);
+  for (POINT p : {POINT{0, 0}, POINT{77, 58}, POINT{153, 115}})
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), static_cast<COLORREF>(picture.GetCanvas()->GetPixels(p.x, p.y)));
+  EXPECT_EQ(GetPixel(dc, 154, 0), RGB(1, 2, 3));
+  ReleaseDC(window, dc);
+}
+
+}  // namespace
+}  // namespace fountain_test
