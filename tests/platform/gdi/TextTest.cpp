@@ -195,8 +195,8 @@ struct HintedFace {
 
 // The dialogs' words (their face at 8 points, and other faces and sizes) as FreeType hints them
 // for one bit a pixel: every letter at the sum of the whole-pixel hinted advances before it, in
-// the hinted shape, so no gap opens inside a word. "ñ" is one of the composed letters whose accent
-// only the face's own instructions, run in full, put on the grid.
+// the hinted shape, so no gap opens inside a word and no pair is kerned. "ñ" is one of the
+// composed letters whose accent only the face's own instructions, run in full, put on the grid.
 TEST(Text, LettersSitWhereTheFontsHintingPutsThem) {
   ASSERT_EQ(gdi::InstalledFamily("MS Sans Serif"), "Liberation Sans");
   const HintedFace faces[] = {
@@ -204,7 +204,7 @@ TEST(Text, LettersSitWhereTheFontsHintingPutsThem) {
       {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 11},
       {"Liberation Serif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", 13},
   };
-  const std::string_view words[] = {"Keybord and Mouse", "(ESC key)", "OK", "Time of Day", "ma\xF1" "ana"};
+  const std::string_view words[] = {"Keybord and Mouse", "(ESC key)", "OK", "Time of Day", "AVA Type", "se\xF1or"};
   constexpr int kX = 3, kY = 2;
   for (const HintedFace& f : faces) {
     TestCanvas c(130, 22);
