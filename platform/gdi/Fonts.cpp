@@ -4,7 +4,9 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include FT_DRIVER_H
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -23,6 +25,9 @@ namespace gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
+// The TrueType interpreter that runs a face's own instructions in full, as small one-bit text
+// is hinted: whole-pixel advances, and accents and other composed glyphs placed on the grid.
+constexpr FT_UInt kClassicHinting = TT_INTERPRETER_VERSION_35;
 constexpr const char* kFallbackFamilies[] = {"DejaVu Sans", "sans-serif"};
 
 // Faces the programs name that no Debian font carries, with an installed face of the same
@@ -117,6 +122,7 @@ class Engine {
  public:
   Engine() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    if (library_) FT_Property_Set(library_, "truetype", "interpreter-version", &kClassicHinting);
     config_ = FcInitLoadConfigAndFonts();
   }
   ~Engine() {

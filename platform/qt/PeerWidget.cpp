@@ -69,6 +69,10 @@ QFont FontOf(const user::FontState& font) {
   f.setUnderline(font.underline);
   f.setStrikeOut(font.strikeOut);
   f.setStyleStrategy(QFont::NoAntialias);
+  // One-bit letters at their whole-pixel hinted advances, unkerned, as the text layer draws them:
+  // the hinted shapes at unhinted positions open gaps inside words.
+  f.setHintingPreference(QFont::PreferFullHinting);
+  f.setKerning(false);
   return f;
 }
 

@@ -1,17 +1,19 @@
 // Text: drawn in the text colour inside its measured cell, opaque or transparent background,
 // font sizes by character or cell height, face fallback, underline and strike-out where the
-// faces put them, and text on several threads at once.
+// faces put them, letters where the font's hinting puts them, and text on several threads at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
+#include "platform/gdi/Fonts.h"
 #include "tests/platform/gdi/GdiFixture.h"
+#include "tests/support/HintedText.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kBlack = 0;
 
 // Fonts are looked up without the user's own configuration.
 class NoUserConfig : public testing::Environment {
@@ -182,6 +184,56 @@ TEST(Text, UnderlineAndStrikeOutRunAcrossTheAdvanceWhereTheFaceSays) {
     SelectObject(c.dc, old);
     DeleteObject(plain);
     DeleteObject(lined);
+  }
+}
+
+struct HintedFace {
+  const char* face;
+  const char* file;
+  int em;
+};
+
+// The dialogs' words (their face at 8 points, and other faces and sizes) as FreeType hints them
+// for one bit a pixel: every letter at the sum of the whole-pixel hinted advances before it, in
+// the hinted shape, so no gap opens inside a word and no pair is kerned. "ñ" is one of the
+// composed letters whose accent only the face's own instructions, run in full, put on the grid.
+TEST(Text, LettersSitWhereTheFontsHintingPutsThem) {
+  ASSERT_EQ(gdi::InstalledFamily("MS Sans Serif"), "Liberation Sans");
+  const HintedFace faces[] = {
+      {"MS Sans Serif", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 11},
+      {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 11},
+      {"Liberation Serif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", 13},
+  };
+  const std::string_view words[] = {"Keybord and Mouse", "(ESC key)", "OK", "Time of Day", "AVA Type", "se\xF1or"};
+  constexpr int kX = 3, kY = 2;
+  for (const HintedFace& f : faces) {
+    TestCanvas c(130, 22);
+    const HFONT font = Font(-f.em, f.face);
+    const HGDIOBJ old = SelectObject(c.dc, font);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetTextColor(c.dc, kBlack);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(c.dc, &tm);
+    const auto drawn = [&](std::string_view text) {
+      c.clear(kWhite);
+      TextOutA(c.dc, kX, kY, text.data(), static_cast<int>(text.size()));
+      return c.picture(kBlack);
+    };
+    const auto hinted = [&](std::string_view text) {
+      return hinted_text::Picture(f.file, f.em, text, kX, kY + tm.tmAscent, c.width, c.height);
+    };
+    for (const std::string_view word : words) {
+      SCOPED_TRACE(std::string(f.face) + ": " + std::string(word));
+      EXPECT_EQ(hinted_text::Describe(hinted_text::InkOfEachLetter(word, drawn)),
+                hinted_text::Describe(hinted_text::InkOfEachLetter(word, hinted)))
+          << "each letter's ink columns";
+      EXPECT_EQ(drawn(word), hinted(word));
+      SIZE size{};
+      GetTextExtentPoint32A(c.dc, word.data(), static_cast<int>(word.size()), &size);
+      EXPECT_EQ(size.cx, hinted_text::Width(f.file, f.em, word));
+    }
+    SelectObject(c.dc, old);
+    DeleteObject(font);
   }
 }
 

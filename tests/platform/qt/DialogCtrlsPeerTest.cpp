@@ -1,6 +1,7 @@
 // The setup dialogs' controls through their Qt widgets, with Qt's input events on the real
 // widgets: check boxes and radios that the class library checks, the combo box's list of
-// thousands of items and a choice from it, the track bar, the tabs, the memo, the label's cursor.
+// thousands of items and a choice from it, the track bar, the tabs, the memo, the label's cursor,
+// and captions spaced as the font's hinting spaces them.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,10 +12,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "platform/gdi/Fonts.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
 #include "tests/platform/qt/PeerFixture.h"
 #include "tests/platform/vcl/ControlInput.h"
+#include "tests/support/HintedText.h"
 
 namespace {
 
@@ -174,6 +178,40 @@ TEST_F(DialogCtrlsPeerTest, AMemoLineSlightlyTooWideKeepsItsBreak) {
   EXPECT_EQ(shown->document()->lineCount(), 2);
   auto* wrapped = WidgetOf<QPlainTextEdit>(wide);
   EXPECT_GT(wrapped->document()->lineCount(), wrapped->document()->blockCount());
+}
+
+// The dialogs' captions in their face at 8 points as FreeType hints it for one bit a pixel: each
+// letter's ink at the whole-pixel hinted advances before it, so no gap opens inside a word, and
+// no pair of letters kerned closer.
+TEST_F(DialogCtrlsPeerTest, CaptionLettersSitWhereTheFontsHintingPutsThem) {
+  constexpr const char* kFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  ASSERT_EQ(gdi::InstalledFamily("MS Sans Serif"), "Liberation Sans");
+  TFont font;
+  font.SetName("MS Sans Serif");
+  font.SetHeight(-11);
+  Form->SetFont(&font);
+  auto* radio = Make<TRadioButton>(Form, Bounds(8, 8, 280, 17));
+  ShowForm();
+  auto* widget = WidgetOf<QRadioButton>(radio);
+  ASSERT_NE(widget, nullptr);
+  const auto shown = [&](std::string_view text) {
+    radio->SetCaption(AnsiString(text));
+    Settle();
+    const QImage image = widget->grab().toImage();
+    std::string rows;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) rows += (image.pixel(x, y) & 0xFFFFFF) == 0 ? '#' : '.';
+      rows += '\n';
+    }
+    return rows;
+  };
+  const auto hinted = [&](std::string_view text) { return hinted_text::Picture(kFile, 11, text, 2, 16, 300, 24); };
+  for (const std::string_view caption :
+       {"Keybord and Mouse", "Keybord only (ESC key)", "OK", "Time of Day", "AVA Type"}) {
+    SCOPED_TRACE(caption);
+    EXPECT_EQ(hinted_text::Describe(hinted_text::FromFirstInk(hinted_text::InkOfEachLetter(caption, shown))),
+              hinted_text::Describe(hinted_text::FromFirstInk(hinted_text::InkOfEachLetter(caption, hinted))));
+  }
 }
 
 }  // namespace
