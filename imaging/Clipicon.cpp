@@ -120,6 +120,13 @@ vcl::GdiBitmap AlphaBitmap(const BITMAPINFO* Info, const BYTE* Rows) {
   return result;
 }
 
+// Whether rows of 32-bit pixels have any alpha, which then says what is transparent.
+bool AnyAlpha(std::span<const std::byte> Rows) {
+  for (std::size_t i = 3; i < Rows.size(); i += 4)
+    if (Rows[i] != std::byte{0}) return true;
+  return false;
+}
+
 // One image of icon file data (info header, colour table, colour rows, mask rows) as a colour
 // bitmap compatible with the screen (of 32 bits for a 32-bit image) and a monochrome mask.
 IconBitmaps ImageToIconBitmaps(std::span<const std::byte> Image) {
@@ -136,13 +143,22 @@ IconBitmaps ImageToIconBitmaps(std::span<const std::byte> Image) {
   const auto colorBytes = static_cast<std::size_t>(vcl::DibRowBytes(header.biWidth, bits) * header.biHeight);
   const auto maskBytes = static_cast<std::size_t>(vcl::DibRowBytes(header.biWidth, 1) * header.biHeight);
   const std::size_t colorRows = sizeof header + 4 * colors;
-  if (colorRows + colorBytes + maskBytes > Image.size()) InvalidIcon();
+  if (colorRows + colorBytes > Image.size()) InvalidIcon();
+  const auto* rows = reinterpret_cast<const BYTE*>(Image.data());
+  const BYTE* maskRows = rows + colorRows + colorBytes;
+  // Some writers leave the AND rows out of a 32-bit image: when its alpha says what shows, they
+  // read as clear.
+  std::vector<BYTE> clearMask;
+  if (colorRows + colorBytes + maskBytes > Image.size()) {
+    if (bits != 32 || !AnyAlpha(Image.subspan(colorRows, colorBytes))) InvalidIcon();
+    clearMask.assign(maskBytes, 0);
+    maskRows = clearMask.data();
+  }
   header.biSizeImage = static_cast<DWORD>(colorBytes);
 
   std::vector<std::byte> info(sizeof header + 4 * std::max<std::size_t>(colors, 2));
   std::memcpy(info.data(), &header, sizeof header);
   std::memcpy(info.data() + sizeof header, Image.data() + sizeof header, 4 * colors);
-  const auto* rows = reinterpret_cast<const BYTE*>(Image.data());
   IconBitmaps result;
   const auto* colorInfo = reinterpret_cast<const BITMAPINFO*>(info.data());
   result.Color =
@@ -155,7 +171,7 @@ IconBitmaps ImageToIconBitmaps(std::span<const std::byte> Image) {
   const RGBQUAD blackAndWhite[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
   std::memcpy(info.data(), &header, sizeof header);
   std::memcpy(info.data() + sizeof header, blackAndWhite, sizeof blackAndWhite);
-  result.Mask = DeviceBitmap(reinterpret_cast<const BITMAPINFO*>(info.data()), rows + colorRows + colorBytes, true);
+  result.Mask = DeviceBitmap(reinterpret_cast<const BITMAPINFO*>(info.data()), maskRows, true);
   return result;
 }
 

@@ -61,8 +61,11 @@ class Converter {
         const COLORREF bkColor = srcCoder_.decode(bk);
         for (Pixel i = 0; i < (1u << s.bitsPerPixel); ++i) table_.push_back(srcCoder_.decode(i) == bkColor ? 1 : 0);
       } else {
+        // Bits a pixel does not use (the top bit of 5-5-5, the fourth byte of 32 bits) take no
+        // part: a pixel is the background when its colour is.
         mode_ = Mode::ToMono;
         background_ = bk;
+        used_ = s.mask;
       }
     } else if (s.indexed) {
       const bool sameTable = s.bitsPerPixel == d.bitsPerPixel && std::equal(
@@ -86,7 +89,7 @@ class Converter {
         for (int i = 0; i < n; ++i) v[i] = table_[v[i]];
         break;
       case Mode::ToMono:
-        for (int i = 0; i < n; ++i) v[i] = v[i] == background_ ? 1 : 0;
+        for (int i = 0; i < n; ++i) v[i] = (v[i] & used_) == background_ ? 1 : 0;
         break;
       case Mode::Colors:
         srcCoder_.decodeRow(v, n);
@@ -101,6 +104,7 @@ class Converter {
   Mode mode_ = Mode::Same;
   std::vector<Pixel> table_;
   Pixel background_ = 0;
+  Pixel used_ = 0;
 };
 
 std::byte* RowOf(const PixelBuffer& p, int y) { return p.bits + static_cast<std::ptrdiff_t>(y) * p.pitch; }

@@ -99,14 +99,12 @@ std::optional<DibFormat> ReadDibLayout(const BITMAPINFO* info, Rle rle) {
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN)
     return std::nullopt;
   if (!FindFormat(h.biBitCount)) return std::nullopt;
-  bool rgb555 = false;
+  std::array<DWORD, 3> masks = PlainMasks(h.biBitCount);
   if (h.biCompression == BI_BITFIELDS) {
     if (h.biBitCount != 16 && h.biBitCount != 32) return std::nullopt;
-    std::array<DWORD, 3> masks;
     // The masks follow the first 40 bytes, inside the larger headers as after the small one.
     std::memcpy(masks.data(), reinterpret_cast<const std::byte*>(info) + 40, sizeof masks);
-    rgb555 = h.biBitCount == 16 && masks == kMasks555;
-    const bool ok = h.biBitCount == 16 ? rgb555 || masks == kMasks565 : masks == kMasks888;
+    const bool ok = h.biBitCount == 16 ? masks == kMasks555 || masks == kMasks565 : masks == kMasks888;
     if (!ok) return std::nullopt;
   } else if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
     const WORD bits = h.biCompression == BI_RLE8 ? 8 : 4;
@@ -121,7 +119,7 @@ std::optional<DibFormat> ReadDibLayout(const BITMAPINFO* info, Rle rle) {
   f.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   f.bottomUp = h.biHeight > 0;
   f.bitsPerPixel = h.biBitCount;
-  f.rgb555 = rgb555;
+  f.rgb555 = h.biBitCount == 16 && masks == kMasks555;
   f.stride = RowBytes(f.width, f.bitsPerPixel, 4);
   if (f.stride * f.height > (1LL << 30)) return std::nullopt;
   return f;

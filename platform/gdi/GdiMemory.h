@@ -9,8 +9,9 @@
 namespace gdi {
 
 // Pixels that the caller owns. `bits` points at the top row; `pitch` is the distance in bytes
-// from one row to the next below it (negative for bottom-up storage). 16 bits are 5-6-5 unless
-// `rgb555` says 5-5-5 (the top bit unused), as bitmaps of 15-bit colour hold them.
+// from one row to the next below it (negative for bottom-up storage). 16 bits are 5-6-5, as the
+// display's surfaces hold them, unless `rgb555` says 5-5-5 (the top bit unused), as bitmaps do
+// whose header has no bit fields or fields of 5-5-5.
 struct PixelBuffer {
   std::byte* bits = nullptr;
   int width = 0;

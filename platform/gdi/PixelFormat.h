@@ -38,6 +38,11 @@ inline constexpr std::array<DWORD, 3> kMasks565{0xF800, 0x07E0, 0x001F};
 inline constexpr std::array<DWORD, 3> kMasks555{0x7C00, 0x03E0, 0x001F};
 inline constexpr std::array<DWORD, 3> kMasks888{0xFF0000, 0x00FF00, 0x0000FF};
 std::array<DWORD, 3> ChannelMasks(const PixelBuffer& pixels);
+// What a 16- or 32-bit header without bit fields holds: 5-5-5 (the top bit unused) and 8-8-8;
+// none at other depths. Every reader of such headers asks here; display surfaces keep 5-6-5.
+constexpr std::array<DWORD, 3> PlainMasks(int bitsPerPixel) {
+  return bitsPerPixel == 16 ? kMasks555 : bitsPerPixel == 32 ? kMasks888 : std::array<DWORD, 3>{};
+}
 
 // Bytes of one row of `width` pixels, padded to a multiple of `align` bytes.
 long long RowBytes(long long width, int bitsPerPixel, int align);

@@ -89,7 +89,8 @@ std::optional<IconImageLayout> IconImageLayoutOf(std::span<const std::byte> imag
   if (l.colors > limit) return std::nullopt;
   l.xorStride = static_cast<std::size_t>((l.width * depth + 31) / 32 * 4);
   l.andStride = static_cast<std::size_t>((l.width + 31) / 32 * 4);
-  l.bytes = h.biSize + l.colors * sizeof(RGBQUAD) + (l.xorStride + l.andStride) * static_cast<std::size_t>(l.height);
+  l.bytesBeforeMask = h.biSize + l.colors * sizeof(RGBQUAD) + l.xorStride * static_cast<std::size_t>(l.height);
+  l.bytes = l.bytesBeforeMask + l.andStride * static_cast<std::size_t>(l.height);
   return l;
 }
 

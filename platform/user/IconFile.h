@@ -38,7 +38,7 @@ struct IconFileDirectory {
 std::optional<IconFileDirectory> ReadIconFileDirectory(std::span<const std::byte> data);
 
 // Where the parts of an uncompressed image lie by its own header: its colour table, XOR rows
-// and AND rows follow the header, `bytes` in all.
+// and AND rows follow the header, `bytes` in all, `bytesBeforeMask` without the AND rows.
 struct IconImageLayout {
   BITMAPINFOHEADER header{};
   int width = 0;
@@ -46,6 +46,7 @@ struct IconImageLayout {
   std::size_t colors = 0;
   std::size_t xorStride = 0;
   std::size_t andStride = 0;
+  std::size_t bytesBeforeMask = 0;
   std::size_t bytes = 0;
 };
 // None when the header is cut short or describes no image this layer reads.

@@ -95,18 +95,20 @@ struct IconImage {
   IconImageLayout layout;
   std::span<const RGBQUAD> colors;
   const BYTE* xorRows = nullptr;
-  const BYTE* andRows = nullptr;
+  const BYTE* andRows = nullptr;  // null for a 32-bit image that ends before them
 };
 
 std::optional<IconImage> ReadIconImage(const BYTE* bits, DWORD size) {
   if (!bits) return std::nullopt;
   const auto layout = IconImageLayoutOf({reinterpret_cast<const std::byte*>(bits), size});
-  if (!layout || layout->bytes > size) return std::nullopt;
+  if (!layout || layout->bytesBeforeMask > size) return std::nullopt;
+  const bool masked = layout->bytes <= size;
+  if (!masked && layout->header.biBitCount != 32) return std::nullopt;
   IconImage image;
   image.layout = *layout;
   image.colors = {reinterpret_cast<const RGBQUAD*>(bits + layout->header.biSize), layout->colors};
   image.xorRows = bits + layout->header.biSize + layout->colors * sizeof(RGBQUAD);
-  image.andRows = image.xorRows + layout->xorStride * layout->height;
+  if (masked) image.andRows = image.xorRows + layout->xorStride * layout->height;
   return image;
 }
 
@@ -439,7 +441,15 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
     return nullptr;
   }
   std::memcpy(colorBits, image->xorRows, image->layout.xorStride * h);
-  std::memcpy(maskBits, image->andRows, image->layout.andStride * h);
+  // Some writers leave the AND rows out of a 32-bit image: when its alpha says what shows, they
+  // read as clear; without alpha nothing would say it.
+  if (image->andRows) {
+    std::memcpy(maskBits, image->andRows, image->layout.andStride * h);
+  } else if (!HasAlpha(color)) {
+    DeleteObject(color);
+    DeleteObject(mask);
+    return nullptr;
+  }
   if (depth == 32) MaskFromAlpha(color, w, h, static_cast<std::byte*>(maskBits));
   const int metric = icon ? SM_CXICON : SM_CXCURSOR;
   const int cx = cxDesired > 0 ? cxDesired : ((flags & LR_DEFAULTSIZE) ? GetSystemMetrics(metric) : w);

@@ -165,10 +165,8 @@ DibLayout ReadLayout(std::span<const std::byte> dib, std::size_t bitsOffset) {
     const std::size_t at = headerSize >= 52 ? 40 : position;
     layout.masks = {in.U32(at), in.U32(at + 4), in.U32(at + 8)};
     if (headerSize < 52) position += 12;
-  } else if (layout.bitCount == 16) {
-    layout.masks = kMasks555;
-  } else if (layout.bitCount == 32) {
-    layout.masks = kMasks888;
+  } else {
+    layout.masks = gdi::PlainMasks(layout.bitCount);
   }
 
   if (layout.bitCount <= 8) {
@@ -208,8 +206,9 @@ void DecodePixels(const DibLayout& layout, const RowWriter& row) {
 void WriteBmp(TStream* stream, const DibImage& image) {
   const auto stride = DibRowBytes(image.width, image.bitCount);
   const std::uint32_t entries = image.bitCount <= 8 ? 1u << image.bitCount : 0;
-  // 5-6-5 needs its masks; 5-5-5 is what plain 16-bit pixels are.
-  const bool fields = image.bitCount == 16 && !image.rgb555;
+  // Bit fields only where the pixels are not what a header without them means.
+  const auto& masks = image.rgb555 ? kMasks555 : kMasks565;
+  const bool fields = image.bitCount == 16 && masks != gdi::PlainMasks(16);
   const std::uint32_t tableBytes = fields ? 12 : entries * 4;
   const std::uint32_t offBits = 14 + 40 + tableBytes;
   const auto imageBytes = static_cast<std::uint32_t>(stride * image.height);
@@ -226,7 +225,7 @@ void WriteBmp(TStream* stream, const DibImage& image) {
   for (std::uint32_t field : {fields ? BI_BITFIELDS : BI_RGB, imageBytes, 0u, 0u, 0u, 0u})
     Put32(head, field);
   if (fields)
-    for (DWORD mask : kMasks565) Put32(head, mask);
+    for (DWORD mask : masks) Put32(head, mask);
   // Entries beyond the colours given stay black.
   const std::size_t table = head.size();
   head.resize(offBits);

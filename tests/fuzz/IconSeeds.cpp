@@ -1,7 +1,7 @@
 // Writes the seeds of the real-size icon, icon-list and animated-cursor fuzz targets into the folder
 // given, each a file of the published layouts: icons and cursors of every depth, a compressed
-// image first, counts without the AND rows, lists with empty entries, animated cursors with and
-// without "rate", "seq " and texts, odd sizes.
+// image first, counts without the AND rows, a 32-bit image without them, lists with empty
+// entries, animated cursors with and without "rate", "seq " and texts, odd sizes.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,11 +57,14 @@ int main(int argc, char** argv) {
               cursor = iconfiles::File(2, {hot, {iconfiles::Square(8, 'B'), 8, {2, 2}}}),
               compressedFirst = iconfiles::File(1, {{iconfiles::Square(48, 'Y'), 32, {0, 0}, true}, {holed, 32}}),
               shortCounts = WithoutMaskCounts(several);
+  // A 32-bit image without its AND rows at all, as some writers leave images with alpha.
+  Bytes alphaOnly = WithoutMaskCounts(rgba);
+  alphaOnly.resize(alphaOnly.size() - 8 * 4);
   const std::pair<const char*, const Bytes*> icons[] = {{"mono.ico", &mono},   {"four.ico", &four},
                                                         {"eight.ico", &eight}, {"rgb.ico", &rgb},
                                                         {"rgba.ico", &rgba},   {"several.ico", &several},
                                                         {"cursor.cur", &cursor}, {"compressed-first.ico", &compressedFirst},
-                                                        {"short-counts.ico", &shortCounts}};
+                                                        {"short-counts.ico", &shortCounts}, {"alpha-only.ico", &alphaOnly}};
   for (const auto& [name, bytes] : icons) Write(root / "realsize_icon", name, *bytes);
 
   Write(root / "iconlist", "three.lst", ListOf({&four, nullptr, &eight}));

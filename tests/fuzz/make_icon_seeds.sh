@@ -2,8 +2,9 @@
 # Writes the icon reader's seeds that another program made, with ImageMagick's icon writer: a
 # compressed 256-pixel image ahead of a 32-bit one with alpha, a 1-bit image whose table is
 # white then black, and a 16-colour and a 2-colour image with AND masks, that one once more with
-# directory counts that leave the AND rows out. The files are committed; running this again is
-# only needed to change them.
+# directory counts that leave the AND rows out, and two 32-bit images with alpha whose entries
+# hold no AND rows at all. The files are committed; running this again is only needed to change
+# them.
 set -euo pipefail
 cd "$(dirname "$0")/seeds/icon"
 work=$(mktemp -d)
@@ -28,3 +29,19 @@ put_dword() {
 cp im-masked.ico im-short-counts.ico
 put_dword im-short-counts.ico $(($(dword im-masked.ico 14) - 16 * 4)) 14
 put_dword im-short-counts.ico $(($(dword im-masked.ico 30) - 32 * 4)) 30
+
+# A 32 x 32 and a 16 x 16 image of 32 bits with alpha, each entry only its header and colour rows
+# (4,136 and 1,064 bytes), as a favicon's writer left them: the AND rows (32 and 16 rows of 4
+# bytes) cut out, the counts and the second offset moved to match.
+convert -size 32x32 xc:none -fill '#3060c0' -draw 'roundrectangle 2,2 29,29 6,6' -fill yellow \
+  -draw 'circle 16,16 16,9' -depth 8 -define icon:auto-resize=32,16 "$work/alpha.ico"
+large=$(($(dword "$work/alpha.ico" 14) - 32 * 4))
+small=$(($(dword "$work/alpha.ico" 30) - 16 * 4))
+{
+  head -c 38 "$work/alpha.ico"
+  tail -c +$(($(dword "$work/alpha.ico" 18) + 1)) "$work/alpha.ico" | head -c "$large"
+  tail -c +$(($(dword "$work/alpha.ico" 34) + 1)) "$work/alpha.ico" | head -c "$small"
+} >im-no-and-rows.ico
+put_dword im-no-and-rows.ico "$large" 14
+put_dword im-no-and-rows.ico "$small" 30
+put_dword im-no-and-rows.ico $((38 + large)) 34

@@ -321,4 +321,53 @@ TEST_F(OtherWriters, ImagesCountedWithoutTheirMasksAreReadWhole) {
   EXPECT_THROW(DrawnAtRealSize(*shorter, 32, kTeal), EInvalidGraphic);
 }
 
+// 32-bit images whose entries hold only their header and colour rows, no AND rows at all, as a
+// favicon's writer left them: their alpha says what shows. One such file is committed (written
+// by tests/fuzz/make_icon_seeds.sh); the other is ImageMagick's icon with its AND rows cut here.
+TEST_F(OtherWriters, ImagesWithAlphaAndNoAndRowsAreDrawnByTheirAlpha) {
+  Convert({"-size", "32x32", "xc:none", "-fill", "red", "-stroke", "blue", "-strokewidth", "3", "-draw",
+           "circle 16,16 16,4", "-depth", "8", "-define", "icon:auto-resize=32,16", Path("alpha.ico")});
+  const Bytes written = FileBytes(Path("alpha.ico"));
+  const std::size_t maskRows[2] = {32 * 4, 16 * 4};  // AND rows of 32 and 16 pixels, 4 bytes each
+  Bytes cut(written.begin(), written.begin() + 6 + 2 * 16);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t entry = 6 + 16 * i, offset = DwordAt(written, entry + 12);
+    const std::size_t bytes = DwordAt(written, entry + 8) - maskRows[i];
+    PutDword(cut, entry + 8, static_cast<DWORD>(bytes));
+    PutDword(cut, entry + 12, static_cast<DWORD>(cut.size()));
+    cut.insert(cut.end(), written.begin() + static_cast<std::ptrdiff_t>(offset),
+               written.begin() + static_cast<std::ptrdiff_t>(offset + bytes));
+  }
+  WriteBytes(Path("cut.ico"), cut);
+
+  for (const fs::path& file : {fs::path(QM_ICON_SEEDS) / "im-no-and-rows.ico", fs::path(Path("cut.ico"))}) {
+    const std::string name = file.filename().string();
+    const Bytes bytes = FileBytes(file);
+    ASSERT_EQ(bytes.size(), 6u + 2 * 16 + 4136 + 1064) << name;
+    ASSERT_EQ(DwordAt(bytes, 6 + 8), 4136u) << name;  // header and 32 x 32 colour rows
+    ASSERT_EQ(DwordAt(bytes, 22 + 8), 1064u) << name;  // header and 16 x 16 colour rows
+    const Decoded large = Decode(file, 0, 32, 32), small = Decode(file, 1, 16, 16);
+    ASSERT_GT(large.PartlyClear(), 20) << name;
+    const auto icon = anifiles::IconFrom(bytes);
+    for (const TColor background : {kTeal, clWhite}) {
+      ExpectDrawnAs(*DrawnByPicture(*icon, 32, background), large, background, "the picture of " + name);
+      ExpectDrawnAs(*DrawnAtRealSize(*icon, 32, background), large, background, "real size, " + name);
+    }
+    HICON handle = user::CreateIconFromFile(bytes, 16, 16);
+    ASSERT_NE(handle, nullptr) << name;
+    const auto drawn = Background(16, kTeal);
+    DrawIconEx(drawn->GetCanvas()->GetHandle(), 0, 0, handle, 16, 16, 0, nullptr, DI_NORMAL);
+    DestroyIcon(handle);
+    ExpectDrawnAs(*drawn, small, kTeal, "the small image of " + name);
+  }
+
+  // Without alpha nothing says what shows: such an image is still refused.
+  Bytes noAlpha = cut;
+  const std::size_t colors = DwordAt(cut, 6 + 12) + 40;
+  for (std::size_t i = colors + 3; i < colors + 4136 - 40; i += 4) noAlpha[i] = std::byte{0};
+  const auto icon = anifiles::IconFrom(noAlpha);
+  EXPECT_THROW(icon->GetHandle(), EInvalidGraphic);
+  EXPECT_THROW(DrawnAtRealSize(*icon, 32, kTeal), EInvalidGraphic);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RoundTrip{1, RGB(200, 200, 200), kWhite}, RoundTrip{1, RGB(60, 60, 60), 0},
                     RoundTrip{4, RGB(255, 10, 10), RGB(200, 0, 0)}, RoundTrip{8, RGB(10, 10, 180), RGB(0, 0, 200)},
                     RoundTrip{16, kWhite, kWhite}, RoundTrip{16, RGB(3, 2, 5), RGB(0, 0, 8)},
-                    RoundTrip{16, RGB(128, 128, 128), RGB(132, 130, 132)},
+                    RoundTrip{16, RGB(128, 128, 128), RGB(132, 132, 132)},  // 5-5-5 without bit fields
                     RoundTrip{24, RGB(1, 2, 3), RGB(1, 2, 3)}, RoundTrip{32, RGB(250, 128, 7), RGB(250, 128, 7)}));
 
 TEST(Bitmap, Rgb565ValuesSurviveAColourRoundTrip) {
@@ -56,13 +57,12 @@ TEST(Bitmap, Rgb565ValuesSurviveAColourRoundTrip) {
   EXPECT_EQ(gdi::PixelFromColor(fmt, kRed), 0xF800u);
 }
 
-// A 16-bit header whose bit fields say 5-5-5, with room for its masks.
+// A 16-bit header with bit fields, 5-5-5 unless they say otherwise, with room for its masks.
 struct Info555 {
   std::vector<std::byte> storage = std::vector<std::byte>(sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD));
-  Info555(int width, int height) {
+  Info555(int width, int height, std::array<DWORD, 3> masks = {0x7C00, 0x03E0, 0x001F}) {
     get()->bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
-    const DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
-    std::memcpy(storage.data() + sizeof(BITMAPINFOHEADER), masks, sizeof masks);
+    std::memcpy(storage.data() + sizeof(BITMAPINFOHEADER), masks.data(), sizeof masks);
   }
   BITMAPINFO* get() { return reinterpret_cast<BITMAPINFO*>(storage.data()); }
 };
@@ -93,10 +93,17 @@ TEST(Bitmap, FiveFiveFiveSectionsKeepTheirLayout) {
   const HGDIOBJ old = SelectObject(dc, section);
   EXPECT_EQ(SetPixel(dc, 0, 0, kRed), kRed);
   EXPECT_EQ(stored[0], 0x7C00);
-  TestCanvas six(3, 1, 16);  // 5-6-5
-  SetPixel(six.dc, 1, 0, kWhite);
-  SetPixel(six.dc, 2, 0, RGB(0, 132, 0));
-  BitBlt(dc, 1, 0, 2, 1, six.dc, 1, 0, SRCCOPY);
+  Info555 sixInfo(3, -1, {0xF800, 0x07E0, 0x001F});
+  const HBITMAP sixBitmap = CreateDIBSection(nullptr, sixInfo.get(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+  const HDC six = CreateCompatibleDC(nullptr);
+  const HGDIOBJ sixOld = SelectObject(six, sixBitmap);
+  SetPixel(six, 1, 0, kWhite);
+  SetPixel(six, 2, 0, RGB(0, 132, 0));
+  EXPECT_EQ(GetPixel(six, 2, 0), RGB(0, 134, 0));  // 5-6-5 by its fields (5-5-5 keeps 132)
+  BitBlt(dc, 1, 0, 2, 1, six, 1, 0, SRCCOPY);
+  SelectObject(six, sixOld);
+  DeleteObject(sixBitmap);
+  DeleteDC(six);
   EXPECT_EQ(stored[1], 0x7FFF);
   EXPECT_EQ(stored[2], 0x0200);
   PatBlt(dc, 0, 0, 1, 1, DSTINVERT);  // the unused top bit stays clear

@@ -2,6 +2,7 @@
 // mirroring, conversion between depths, clipping at the edges and transfers within one bitmap.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "tests/platform/gdi/GdiFixture.h"
@@ -128,6 +129,8 @@ TEST(Blit, StretchedCopiesAreTheGeneralTransfersBytes) {
     for (int i = 0; i < srcPitch * 23; ++i) in[i] = static_cast<std::uint8_t>(i * 131 + i / 7);
     if (depth == 32)
       for (int i = 3; i < srcPitch * 23; i += 4) in[i] = 0;  // the unused byte, which SRCPAINT keeps 0
+    if (depth == 16)
+      for (int i = 1; i < srcPitch * 23; i += 2) in[i] &= 0x7F;  // so is the top bit of 5-5-5
     for (const Case& c : cases) {
       TestCanvas copied(52, 64, depth, greys), painted(52, 64, depth, greys);
       StretchBlt(copied.dc, c.destX, c.destY, c.destWidth, c.destHeight, src.dc, c.srcX, c.srcY, c.srcWidth, c.srcHeight,
@@ -157,6 +160,27 @@ TEST(Blit, ColourToMonochromeSetsTheSourceBackgroundColour) {
   SetBkColor(dst.dc, kBlue);  // the destination's colour plays no part
   BitBlt(dst.dc, 0, 0, 4, 1, src.dc, 0, 0, SRCCOPY);
   EXPECT_EQ(Bits(dst, 0), "1010");
+}
+
+// Bits a pixel does not use, set by whoever wrote it, do not keep it from matching the
+// background colour: the top bit of 5-5-5, the fourth byte of 32 bits.
+TEST(Blit, ColourToMonochromeIgnoresUnusedBits) {
+  struct Case {
+    int depth;
+    std::uint32_t red, redWithUnusedBits;
+  };
+  for (const Case& c : {Case{16, 0x7C00, 0xFC00}, Case{32, 0x00FF0000, 0xFFFF0000}}) {
+    TestCanvas src(3, 1, c.depth), dst(3, 1, 1);
+    const auto put = [&](int x, std::uint32_t v) {
+      std::memcpy(static_cast<std::byte*>(src.bits) + x * c.depth / 8, &v, static_cast<std::size_t>(c.depth / 8));
+    };
+    put(0, c.red);
+    put(1, c.redWithUnusedBits);
+    put(2, 0);
+    SetBkColor(src.dc, kRed);
+    BitBlt(dst.dc, 0, 0, 3, 1, src.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(Bits(dst, 0), "110") << c.depth;
+  }
 }
 
 TEST(Blit, ConvertsBetweenDepths) {
