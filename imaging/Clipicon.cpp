@@ -2,11 +2,12 @@
 // suits best, so every offset and size of it is checked again.
 #include "imaging/Clipicon.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "imaging/QmUtils.h"
-#include "platform/user/IconFile.h"
 #include "platform/user/Icons.h"
 #include "platform/user/WinUser.h"
 #include "platform/vcl/ImageLimits.h"
@@ -39,6 +40,47 @@ struct IconDirHeader {
 };
 static_assert(sizeof(IconDirHeader) == 6);
 
+struct IconDirEntry {
+  BYTE Width;
+  BYTE Height;
+  WORD Colors;  // the colour count byte and the reserved byte, as one 16-bit value
+  WORD Planes;
+  WORD BitCount;
+  DWORD BytesInRes;
+  DWORD ImageOffset;
+};
+static_assert(sizeof(IconDirEntry) == 16);
+
+// The directory that follows the header in `Data`, every entry's image within the data.
+std::vector<IconDirEntry> ReadIconDirectory(std::span<const std::byte> Data, WORD Count) {
+  const std::size_t bytes = std::size_t{Count} * sizeof(IconDirEntry);
+  if (Count == 0 || Data.size() < sizeof(IconDirHeader) + bytes) InvalidIcon();
+  std::vector<IconDirEntry> entries(Count);
+  std::memcpy(entries.data(), Data.data() + sizeof(IconDirHeader), bytes);
+  for (const IconDirEntry& entry : entries)
+    if (entry.ImageOffset > Data.size() || entry.BytesInRes > Data.size() - entry.ImageOffset) InvalidIcon();
+  return entries;
+}
+
+// An image's bytes: what its entry counts, or more up to where the next image starts (or the
+// data ends), as some writers count an image without its AND rows.
+std::span<const std::byte> ImageBytes(std::span<const std::byte> Data, const std::vector<IconDirEntry>& Entries,
+                                      const IconDirEntry& Entry) {
+  std::size_t end = Data.size();
+  for (const IconDirEntry& other : Entries)
+    if (other.ImageOffset > Entry.ImageOffset) end = std::min<std::size_t>(end, other.ImageOffset);
+  return Data.subspan(Entry.ImageOffset, std::max<std::size_t>(Entry.BytesInRes, end - Entry.ImageOffset));
+}
+
+// Whether the image starts with the 40-byte info header that this unit draws from; a
+// compressed image starts with its format's signature instead.
+bool DrawableImage(std::span<const std::byte> Data, const IconDirEntry& Entry) {
+  DWORD headerSize = 0;
+  if (Entry.BytesInRes < sizeof headerSize) return false;
+  std::memcpy(&headerSize, Data.data() + Entry.ImageOffset, sizeof headerSize);
+  return headerSize == sizeof(BITMAPINFOHEADER);
+}
+
 // The display's colour count as icon directories count colours: 16 bits and more give 0, as
 // images of 256 colours and more have 0 in their colour byte.
 WORD DisplayColorCount() {
@@ -55,12 +97,12 @@ WORD DisplayColorCount() {
 // An exact match of the display's count; else the first entry of no more colours than the
 // display shows, replaced by any later one of more colours than that first one. Compressed
 // images count 0 colours but cannot be drawn here: they take no part, as for the icon itself.
-std::size_t BestImage(const std::vector<user::IconFileEntry>& Entries, WORD DisplayColors) {
+std::size_t BestImage(std::span<const std::byte> Data, const std::vector<IconDirEntry>& Entries, WORD DisplayColors) {
   int candidate = -1;
   WORD remembered = 0;
   for (std::size_t i = 0; i < Entries.size(); ++i) {
-    if (Entries[i].png) continue;
-    const auto colors = static_cast<WORD>(Entries[i].colorCount);
+    if (!DrawableImage(Data, Entries[i])) continue;
+    const WORD colors = Entries[i].Colors;
     if (colors == DisplayColors) return i;
     if (candidate < 0) {
       if (colors <= DisplayColors) {
@@ -181,13 +223,11 @@ std::size_t BitmapBitsSize(const BITMAP& Bitmap) {
          static_cast<std::size_t>(Bitmap.bmHeight) * Bitmap.bmPlanes;
 }
 
-// The best image of icon file data; `Data` is all of it. The directory's entries lie within it
-// (an image counted without its AND rows takes them where the data holds them).
-HICON ReadBestIconImage(std::span<const std::byte> Data) {
-  const auto directory = user::ReadIconFileDirectory(Data);
-  if (!directory || directory->entries.empty()) InvalidIcon();
-  const user::IconFileEntry& entry = directory->entries[BestImage(directory->entries, DisplayColorCount())];
-  IconBitmaps bitmaps = ImageToIconBitmaps(Data.subspan(entry.offset, entry.bytes));
+// The best image of icon file data; `Data` is all of it, `Count` the images its header counts.
+HICON ReadBestIconImage(std::span<const std::byte> Data, WORD Count) {
+  const std::vector<IconDirEntry> entries = ReadIconDirectory(Data, Count);
+  const IconDirEntry& entry = entries[BestImage(Data, entries, DisplayColorCount())];
+  IconBitmaps bitmaps = ImageToIconBitmaps(ImageBytes(Data, entries, entry));
 
   BITMAP mask{}, color{};
   GetObjectA(bitmaps.Mask.get(), sizeof mask, &mask);
@@ -215,7 +255,7 @@ HICON CreateRealSizeIcon(TIcon* Icon) {
     case 0: return LoadIconA(nullptr, IDI_APPLICATION);
     case 1:
       return ReadBestIconImage(
-          {static_cast<const std::byte*>(stream.GetMemory()), static_cast<std::size_t>(stream.GetSize())});
+          {static_cast<const std::byte*>(stream.GetMemory()), static_cast<std::size_t>(stream.GetSize())}, header.Count);
     default: return CopyIcon(Icon->GetHandle());
   }
 }

@@ -2,6 +2,7 @@
 // Device contexts draw into device-independent bitmaps; see GdiMemory.h for the layer's own seams.
 #pragma once
 
+#include "platform/gdi/BitmapInfoHeader.h"
 #include "platform/win32/Win32Types.h"
 
 // Bitmap headers, as stored in BMP files and BITMAP resources (packed, little-endian).
@@ -14,19 +15,6 @@ struct BITMAPFILEHEADER {
   DWORD bfOffBits;
 };
 #pragma pack(pop)
-struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-};
 struct RGBQUAD {
   BYTE rgbBlue;
   BYTE rgbGreen;
@@ -37,7 +25,7 @@ struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[1];  // followed by the rest of the colour table
 };
-static_assert(sizeof(BITMAPFILEHEADER) == 14 && sizeof(BITMAPINFOHEADER) == 40);
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
 
 constexpr DWORD BI_RGB = 0;
 constexpr DWORD BI_RLE8 = 1;

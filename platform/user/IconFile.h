@@ -8,7 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/gdi/Gdi.h"
+#include "platform/gdi/BitmapInfoHeader.h"
+#include "platform/win32/Win32Types.h"
 
 namespace user {
 

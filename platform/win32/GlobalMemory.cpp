@@ -38,9 +38,11 @@ struct Blocks {
   }
 };
 
+// Never destroyed: blocks are freed during static destruction and exit handlers too, and a
+// block still held at exit stays reachable instead of being reported as lost.
 Blocks& TheBlocks() {
-  static Blocks blocks;
-  return blocks;
+  static auto* blocks = new Blocks;
+  return *blocks;
 }
 
 HGLOBAL HandleOf(std::uintptr_t key) { return reinterpret_cast<HGLOBAL>(key); }
