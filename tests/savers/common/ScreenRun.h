@@ -78,15 +78,24 @@ inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   return true;
 }
 
-// Where two screens are compared: the centres of a grid of cells over each.
+// What two screens are compared by: the mean colour of the middle of each cell of a grid over
+// the screen, so that a scaled screen, whose pixels may come from a neighbour, gives the same.
 inline std::vector<std::uint32_t> Samples(const Screenshot& shot) {
   constexpr int kColumns = 32;
   constexpr int kRows = 24;
   std::vector<std::uint32_t> samples;
   if (shot.Pixels.empty()) return samples;
   for (int row = 0; row < kRows; ++row)
-    for (int column = 0; column < kColumns; ++column)
-      samples.push_back(shot.At((2 * column + 1) * shot.Width / (2 * kColumns), (2 * row + 1) * shot.Height / (2 * kRows)));
+    for (int column = 0; column < kColumns; ++column) {
+      const int left = (4 * column + 1) * shot.Width / (4 * kColumns), right = (4 * column + 3) * shot.Width / (4 * kColumns);
+      const int top = (4 * row + 1) * shot.Height / (4 * kRows), bottom = (4 * row + 3) * shot.Height / (4 * kRows);
+      std::uint32_t sum[3] = {};
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+          for (int c = 0; c < 3; ++c) sum[c] += (shot.At(x, y) >> (8 * c)) & 0xFF;
+      const std::uint32_t n = static_cast<std::uint32_t>(std::max(1, (right - left) * (bottom - top)));
+      samples.push_back(sum[2] / n << 16 | sum[1] / n << 8 | sum[0] / n);
+    }
   return samples;
 }
 
