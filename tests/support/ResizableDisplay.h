@@ -2,18 +2,13 @@
 // makes it: Xorg on the dummy video driver, set up from files in a temporary folder.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/VirtualDisplay.h"
 
 namespace launcher {
 
@@ -26,52 +21,19 @@ class ResizableDisplay {
     const fs::path config = folder / "xorg.conf", log = folder / "xorg.log", said = folder / "xorg.err";
     fs::create_directories(folder / "conf.d");  // empty: no snippet of the system's applies
     WriteConfig(config, modelines);
-    int ready[2];
-    if (::pipe(ready) != 0) {
-      failure_ = "no pipe";
-      return;
-    }
-    const pid_t test = ::getpid();
-    server_ = ::fork();
-    if (server_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (::getppid() != test) ::_exit(1);
-      ::close(ready[0]);
-      const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(out, STDERR_FILENO);
-      ::dup2(out, STDOUT_FILENO);
-      const std::string fd = std::to_string(ready[1]);
-      ::execlp("Xorg", "Xorg", "-displayfd", fd.c_str(), "-config", config.c_str(), "-configdir",
-               (folder / "conf.d").c_str(), "-logfile", log.c_str(), "-noreset", "-nolisten", "tcp", "-sharevts",
-               "-novtswitch", nullptr);
-      ::_exit(127);
-    }
-    ::close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(ready[0]);
-    if (!number.empty() && c == '\n') {
-      name_ = ":" + number;
-      return;
-    }
-    int status = 0;
-    ::waitpid(server_, &status, 0);
-    server_ = -1;
-    failure_ = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xorg is not installed"
-                                                                : "Xorg did not start: " + Errors(log, said);
+    server_ = StartXServer({"Xorg", "-config", config, "-configdir", folder / "conf.d", "-logfile", log, "-noreset",
+                            "-nolisten", "tcp", "-sharevts", "-novtswitch"},
+                           said.c_str());
+    if (!server_.Name.empty()) return;
+    failure_ = WIFEXITED(server_.Wait) && WEXITSTATUS(server_.Wait) == 127 ? "Xorg is not installed"
+                                                                          : "Xorg did not start: " + Errors(log, said);
   }
-  ~ResizableDisplay() {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-    }
-  }
+  ~ResizableDisplay() { StopXServer(server_); }
   ResizableDisplay(const ResizableDisplay&) = delete;
   ResizableDisplay& operator=(const ResizableDisplay&) = delete;
 
   // ":N", or empty when the server did not start; then why not.
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return server_.Name; }
   const std::string& Failure() const { return failure_; }
 
  private:
@@ -106,8 +68,7 @@ class ResizableDisplay {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  pid_t server_ = -1;
-  std::string name_;
+  XServer server_;
   std::string failure_;
 };
 

@@ -3,7 +3,7 @@
 // colours it has on a 24-bit desktop, read back from the screen.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdlib>
 
 #include "tests/savers/common/EndByMouse.h"
 #include "tests/savers/common/ScreenRun.h"
@@ -22,21 +22,14 @@ using Case = std::tuple<const char*, Desktop>;  // the program and the desktop
 
 // The depth the run stored, or 0.
 int StoredDepth(const fs::path& config) {
-  static const std::regex value("\"ColorDepth\"=dword:([0-9a-f]{8})");
-  std::smatch found;
+  const std::string name = "\"ColorDepth\"=dword:";
   const std::string text = TextOf(config / "quillmont" / "registry.txt");
-  return std::regex_search(text, found, value) ? std::stoi(found[1].str(), nullptr, 16) : 0;
+  const std::size_t at = text.find(name);
+  return at == std::string::npos ? 0 : static_cast<int>(std::strtol(text.c_str() + at + name.size(), nullptr, 16));
 }
 
 class DesktopDepthsTest : public ::testing::TestWithParam<Case> {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/rillmoor-depths-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    Folder = folder;
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
   // A full-screen run with its settings in `config`, until the scene on the screen has settled:
   // its samples then, and the run ended by the mouse with status 0. Empty after a failure.
   std::vector<std::uint32_t> RunAndLook(const std::string& display, Display* x, const fs::path& config) {
@@ -59,7 +52,7 @@ class DesktopDepthsTest : public ::testing::TestWithParam<Case> {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "\n" << TextOf(errors);
     return look.Samples;
   }
-  fs::path Folder;
+  const TemporaryFolder Folder;
 };
 
 TEST_P(DesktopDepthsTest, TwoRunsInARowShowTheSceneInItsColours) {

@@ -19,6 +19,24 @@
 
 namespace launcher {
 
+// A folder of the test's own, removed with this object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char name[] = "/tmp/quillmont-screen-XXXXXX";
+    if (::mkdtemp(name)) path_ = name;
+  }
+  ~TemporaryFolder() {
+    if (!path_.empty()) fs::remove_all(path_);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
 // The program in full screen on `display`, with its settings in `config`, its standard error
 // into `errors`.
 inline pid_t LaunchFullScreen(const std::string& program, const std::string& display, const fs::path& config,

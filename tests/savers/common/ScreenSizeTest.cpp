@@ -39,7 +39,9 @@ bool SetScreenSize(const std::string& display, const Size& size) {
 struct Placed {
   int X = 0, Y = 0;
   Size Extent{0, 0};
+  bool operator==(const Placed&) const = default;
 };
+std::ostream& operator<<(std::ostream& Out, const Placed& P) { return Out << P.Extent << "+" << P.X << "+" << P.Y; }
 Placed SceneWindow(Display* x) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
@@ -57,13 +59,7 @@ Placed SceneWindow(Display* x) {
 
 class ScreenSizeTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/rillmoor-resize-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    Folder = folder;
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-  fs::path Folder;
+  const TemporaryFolder Folder;
 };
 
 TEST_P(ScreenSizeTest, TheSceneCoversTheScreenAfterEachChangeOfSize) {
@@ -80,9 +76,13 @@ TEST_P(ScreenSizeTest, TheSceneCoversTheScreenAfterEachChangeOfSize) {
   }
   for (const Size size : {Size{1280, 720}, Size{1920, 1080}}) {
     SCOPED_TRACE(::testing::Message() << size);
-    ASSERT_TRUE(SetScreenSize(server.Name(), size));
+    if (!SetScreenSize(server.Name(), size)) {
+      ADD_FAILURE() << "xrandr failed";
+      break;
+    }
     // Covered: the window has the screen's place and size, and shows the scene of the start
     // scaled to it.
+    const Placed covering{0, 0, size};
     Placed window;
     Screenshot seen;
     const auto until = Clock::now() + 30s;
@@ -90,19 +90,20 @@ TEST_P(ScreenSizeTest, TheSceneCoversTheScreenAfterEachChangeOfSize) {
       std::this_thread::sleep_for(20ms);
       window = SceneWindow(x.get());
       seen = Capture(x.get());
-    } while (!(window.X == 0 && window.Y == 0 && window.Extent == size && Size{seen.Width, seen.Height} == size &&
+    } while (!(window == covering && Size{seen.Width, seen.Height} == size &&
                Agreement(Samples(seen), start.Samples) > 0.85) &&
              Clock::now() < until);
-    EXPECT_EQ(Size(seen.Width, seen.Height), size) << "the screen";
-    EXPECT_EQ(window.Extent, size) << "the scene's window";
-    EXPECT_TRUE(window.X == 0 && window.Y == 0) << window.X << "," << window.Y;
+    EXPECT_EQ(window, covering) << "the scene's window";
     EXPECT_GT(Agreement(Samples(seen), start.Samples), 0.85);
+    if (Size{seen.Width, seen.Height} != size) {
+      ADD_FAILURE() << "the screen is " << Size{seen.Width, seen.Height};
+      continue;
+    }
     // The scene reaches every corner (its sprites leave the last column and row black).
     constexpr int kIn = 4;
     for (const auto& [cx, cy] : {std::pair{kIn, kIn}, std::pair{size.Width - kIn, kIn}, std::pair{kIn, size.Height - kIn},
                                  std::pair{size.Width - kIn, size.Height - kIn}})
-      if (seen.Width == size.Width && seen.Height == size.Height)
-        EXPECT_FALSE(Near(seen.At(cx, cy), 0, 8)) << "black at " << cx << "," << cy;
+      EXPECT_FALSE(Near(seen.At(cx, cy), 0, 8)) << "black at " << cx << "," << cy;
   }
   const std::optional<int> status = EndByMouse(server.Name(), child);
   if (!status) Stop(child);
