@@ -82,6 +82,7 @@ std::string Named(const ::testing::TestParamInfo<Case>& info) {
   return fs::path(program).stem().string() + "_Depth" + screen.substr(screen.rfind('x') + 1);
 }
 
+// A depth of 24 bits always takes 32 here: neither Xvfb nor Xorg's dummy driver stores it in 24.
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopDepthsTest,
                          ::testing::Combine(::testing::Values(RILLMOOR_PROGRAM, SORRELIN_PROGRAM),
                                             ::testing::Values(Desktop{"1024x768x15", 16}, Desktop{"1024x768x16", 16},
