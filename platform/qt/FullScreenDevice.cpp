@@ -64,7 +64,10 @@ void FullScreenDevice::Present(const ddraw::Frame& frame) {
     imageCurrent_ = false;
     if (WindowWidget* w = peer_.WidgetOf(window_)) {
       w->SetDisplayFrame(this);  // a window made after SetMode shows the display too
-      if (w->isVisible()) w->repaint();
+      if (w->isVisible()) {
+        w->CoverScreen();  // the screen may have changed its size since the last frame
+        w->repaint();
+      }
     }
   }
   WaitForRefresh();

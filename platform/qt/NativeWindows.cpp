@@ -2,6 +2,8 @@
 // catches the error the server reports for a bad id, and the previous handler comes back after.
 #include "platform/qt/NativeWindows.h"
 
+#include <QGuiApplication>
+// After Qt's headers: Xlib's macros clash with Qt's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -60,6 +62,19 @@ std::uint32_t* Row(const gdi::PixelBuffer& p, int y) {
   return reinterpret_cast<std::uint32_t*>(p.bits + static_cast<std::ptrdiff_t>(y) * p.pitch);
 }
 
+// The bits a pixel of `depth` takes in the server's images: a depth of 24 bits is stored in 32
+// (or 24), one of 30 in 32, one of 15 in 16. The depth itself when the server lists no format.
+int StoredBits(Display* display, int depth) {
+  int bits = depth;
+  int count = 0;
+  if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+    for (int i = 0; i < count; ++i)
+      if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+    XFree(formats);
+  }
+  return bits;
+}
+
 }  // namespace
 
 struct NativeWindows::Connection {
@@ -86,15 +101,13 @@ NativeWindows::ScreenPixels NativeWindows::ScreenPixelFormat() {
   if (!heldProbe) return {};
   const int screen = DefaultScreen(heldProbe);
   const int depth = DefaultDepth(heldProbe, screen);
-  // A depth of 24 bits is stored in 32, one of 15 in 16.
-  ScreenPixels pixels{depth, DefaultVisual(heldProbe, screen)->c_class == TrueColor};
-  int count = 0;
-  if (XPixmapFormatValues* formats = XListPixmapFormats(heldProbe, &count)) {
-    for (int i = 0; i < count; ++i)
-      if (formats[i].depth == depth) pixels.bitsPerPixel = formats[i].bits_per_pixel;
-    XFree(formats);
-  }
-  return pixels;
+  return {StoredBits(heldProbe, depth), DefaultVisual(heldProbe, screen)->c_class == TrueColor};
+}
+
+int NativeWindows::BitsPerPixelOfDepth(int depth) {
+  const auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x && x->display()) return StoredBits(x->display(), depth);
+  return (depth + 7) / 8 * 8;
 }
 
 NativeWindows::NativeWindows() = default;

@@ -33,6 +33,9 @@ class NativeWindows {
     bool trueColor = false;
   };
   static ScreenPixels ScreenPixelFormat();
+  // How many bits a pixel of `depth` bits takes on the X screen Qt shows its windows on (32 for
+  // 24 or 30, 16 for 15, as the server says); without X, `depth` rounded up to whole bytes.
+  static int BitsPerPixelOfDepth(int depth);
 
   bool Exists(user::NativeId id);
   bool Viewable(user::NativeId id);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/gdi/GdiMemory.h"
+#include "platform/qt/NativeWindows.h"
 #include "platform/qt/PeerWidget.h"
 
 namespace qt {
@@ -27,10 +28,11 @@ void EnsureApplication() {
     app->setQuitOnLastWindowClosed(false);  // the class library decides when the program ends
     ApplyClassicLook();
     // The desktop the programs see (the screen's device context, the modes DirectDraw lists)
-    // is the screen Qt shows them on.
+    // is the screen Qt shows them on. Its depth counts the bits a pixel takes, as the screen's
+    // device context reports it: a desktop of 30 bits of colour has 32 bits per pixel.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QSize size = screen->size() * screen->devicePixelRatio();
-      gdi::SetDesktopMode({size.width(), size.height(), screen->depth()});
+      gdi::SetDesktopMode({size.width(), size.height(), NativeWindows::BitsPerPixelOfDepth(screen->depth())});
     }
   }
   if (!dispatcher.load())

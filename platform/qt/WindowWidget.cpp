@@ -66,13 +66,18 @@ void WindowWidget::ShowAsState() {
   if (!state_.visible) {
     hide();
   } else if (display_) {
-    if (QScreen* s = screen()) setGeometry(s->geometry());
+    CoverScreen();
     showFullScreen();
     raise();
     activateWindow();
   } else {
     show();
   }
+}
+
+void WindowWidget::CoverScreen() {
+  if (!display_) return;
+  if (QScreen* s = screen(); s && geometry() != s->geometry()) setGeometry(s->geometry());
 }
 
 void WindowWidget::ShowPixels(const gdi::PixelBuffer& pixels) {

@@ -35,6 +35,9 @@ class WindowWidget : public QWidget, public PeerWidget {
   // null gives the window back its own place. The picture must outlive the setting.
   void SetDisplayFrame(DisplayPicture* picture);
   bool ShowsDisplay() const { return display_ != nullptr; }
+  // While it shows the display, takes the size and place its screen has now: the screen may
+  // have changed its mode, or the window moved to another screen when its own went away.
+  void CoverScreen();
   HWND Handle() const override { return hwnd_; }
 
  protected:
