@@ -26,6 +26,7 @@
 #include "tests/imaging/AniFiles.h"
 #include "tests/support/DesktopDepth.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
@@ -250,9 +251,12 @@ TEST_F(IconClipboard, WithoutMemoryForTheDataOnlyTheBitmapIsPlaced) {
 }
 
 // Through the desktop's clipboard: this program copies, a second one pastes while this one
-// answers its requests.
+// answers its requests. The desktop is the test's own, so no other program takes the clipboard
+// meanwhile; it ends with the process, so Qt never sees its connection break.
 TEST(IconClipboardPeer, ASecondProgramPastesTheCopiedIcon) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display to share a clipboard on";
+  static const auto* desktop = new launcher::VirtualDisplay("640x480x24");
+  ASSERT_FALSE(desktop->Name().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", desktop->Name().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   ResetApplicationForTest();
   ASSERT_TRUE(qt::Install());
