@@ -34,8 +34,10 @@ sleep 1
 (($(reports) == held_and_keys)) || { echo "the button went on stepping after its release"; cat "$out"; exit 1; }
 xdotool key Return
 await_reports $((held_and_keys + 1))
-xdotool key Tab key space
-await_reports $((held_and_keys + 2))
+xdotool key Tab
+await_reports $((held_and_keys + 2))  # the focus has reached the default button
+xdotool key space
+await_reports $((held_and_keys + 3))
 xdotool key Escape
 expect_form_closed
 mapfile -t lines <"$out"
@@ -48,7 +50,7 @@ held=$((${#values[@]} - 4 - 3))
 for ((i = 4; i < 4 + held; i++)); do ((values[i] == 13 + i - 4)) || fail "the held steps"; done
 last=$((13 + held - 1))
 [[ "${values[*]: -3}" == "$((last + 1)) $((last + 2)) $((last + 1))" ]] || fail "the arrow keys"
-[[ "${lines[-3]}" == "click OK" ]] || fail "Enter"
-[[ "${lines[-2]}" == "click OK" ]] || fail "Tab to the default button and Space"
+[[ "${lines[-4]}" == "click OK" ]] || fail "Enter"
+[[ "${lines[-3]} ${lines[-2]}" == "focus OK click OK" ]] || fail "Tab to the default button and Space"
 [[ "${lines[-1]}" == "click Cancel" ]] || fail "Escape"
 echo "spin edit: ${values[*]}"
