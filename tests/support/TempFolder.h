@@ -12,7 +12,7 @@
 class TempFolder {
  public:
   // `prefix` starts the folder's name, to tell whose it is when one is left behind.
-  explicit TempFolder(const std::string& prefix = "qm-test") {
+  explicit TempFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     path_ = pattern;
