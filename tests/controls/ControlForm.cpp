@@ -49,6 +49,7 @@ class TControlForm : public TForm {
     ok->SetCaption("OK");
     ok->SetDefault(true);
     ok->OnClick = [](TObject*) { Report("click", "OK"); };
+    ok->OnEnter = [](TObject*) { Report("focus", "OK"); };  // a key after Tab goes to it from here on
     auto* cancel = new TButton(this);
     cancel->SetParent(this);
     cancel->SetBounds(216, 88, 75, 25);

@@ -3,8 +3,6 @@
 // and truncations, and the copies to images, icons, icon lists and bitmap strips.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +11,7 @@
 #include "imaging/IcoList.h"
 #include "platform/vcl/Dialogs.h"
 #include "tests/imaging/AniFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -380,7 +379,8 @@ TEST(AniFile, DrawsTheFirstFrameAtItsRealSize) {
 }
 
 TEST(AniFile, AFailedFileLoadLeavesTheImageEmpty) {
-  const auto path = std::filesystem::temp_directory_path() / ("anifile-" + std::to_string(getpid()) + ".ani");
+  const TempFolder folder("anifile");
+  const std::filesystem::path path = folder.File("cursor.ani");
   const Bytes good = Plain(2);
   Bytes bad = good;
   bad.resize(bad.size() - 20);  // the last icon claims more than the file holds

@@ -25,6 +25,8 @@
 #include "platform/win32/GlobalMemory.h"
 #include "tests/imaging/AniFiles.h"
 #include "tests/support/DesktopDepth.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
@@ -249,9 +251,12 @@ TEST_F(IconClipboard, WithoutMemoryForTheDataOnlyTheBitmapIsPlaced) {
 }
 
 // Through the desktop's clipboard: this program copies, a second one pastes while this one
-// answers its requests.
+// answers its requests. The desktop is the test's own, so no other program takes the clipboard
+// meanwhile; it ends with the process, so Qt never sees its connection break.
 TEST(IconClipboardPeer, ASecondProgramPastesTheCopiedIcon) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display to share a clipboard on";
+  static const auto* desktop = new launcher::VirtualDisplay("640x480x24");
+  ASSERT_FALSE(desktop->Name().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", desktop->Name().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   ResetApplicationForTest();
   ASSERT_TRUE(qt::Install());
@@ -260,9 +265,8 @@ TEST(IconClipboardPeer, ASecondProgramPastesTheCopiedIcon) {
   const auto icon = HoledIcon();
   CopyIconToClipboard(icon.get(), clTeal);
 
-  const auto folder = std::filesystem::temp_directory_path() / ("icon-paste-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string iconFile = (folder / "pasted.ico").string(), bitmapFile = (folder / "pasted.bmp").string();
+  const TempFolder folder("icon-paste");
+  const std::string iconFile = folder.File("pasted.ico"), bitmapFile = folder.File("pasted.bmp");
   const char* args[] = {QM_ICON_PASTE, iconFile.c_str(), bitmapFile.c_str(), nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, QM_ICON_PASTE, nullptr, nullptr, const_cast<char**>(args), environ), 0);
@@ -281,7 +285,6 @@ TEST(IconClipboardPeer, ASecondProgramPastesTheCopiedIcon) {
   ASSERT_EQ(bitmap.GetWidth(), 48);
   EXPECT_EQ(bitmap.GetCanvas()->GetPixels(0, 0), clTeal);
   EXPECT_EQ(bitmap.GetCanvas()->GetPixels(20, 20), clRed);
-  std::filesystem::remove_all(folder);
   user::ResetClipboardForTest();
   ResetApplicationForTest();
   qt::Uninstall();

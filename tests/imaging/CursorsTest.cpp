@@ -11,6 +11,7 @@
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Resources.h"
 #include "tests/support/IconFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -62,9 +63,8 @@ TEST(DefineCursor, NoFreeNumberIsOutOfResources) {
 }
 
 TEST(DefineCursor, AnimatedCursorsGoThroughATemporaryFileThatIsDeleted) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "qm_ani";
-  std::filesystem::create_directories(folder);
-  setenv("TMPDIR", folder.c_str(), 1);
+  const TempFolder folder("animated-cursor");
+  setenv("TMPDIR", folder.Path().c_str(), 1);
   static const auto ani = iconfiles::AnimatedCursorFile(
       {iconfiles::File(2, {{iconfiles::Square(32, 'W'), 1, {9, 3}}}), iconfiles::File(2, {{iconfiles::Square(32, 'K'), 1}})});
   win32::RegisterResource("QM_TEST_ANI", RT_ANICURSOR, ani.data(), ani.size());
@@ -73,7 +73,7 @@ TEST(DefineCursor, AnimatedCursorsGoThroughATemporaryFileThatIsDeleted) {
   const auto image = user::ImageOfCursor(Screen->GetCursors(number));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->hotSpot.x, 9);  // the first frame
-  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
   Screen->SetCursors(number, nullptr);
   unsetenv("TMPDIR");
 }

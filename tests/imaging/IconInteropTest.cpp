@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "tests/imaging/AniFiles.h"
 #include "tests/support/DesktopDepth.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -144,20 +146,18 @@ std::unique_ptr<TBitmap> DrawnAtRealSize(TIcon& icon, int side, TColor backgroun
 class OtherWriters : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = fs::temp_directory_path() / ("icons-other-writers-" + std::to_string(getpid()));
-    fs::create_directories(folder_);
+    folder_.emplace("icons-other-writers");
     // A large image stored compressed ahead of a 32-bit one whose edges are partly clear, as
     // ImageMagick writes them: the 256-pixel size is PNG inside the file.
     Convert({"-size", "64x64", "xc:none", "-fill", "red", "-stroke", "blue", "-strokewidth", "3", "-draw",
              "circle 32,32 32,8", "-define", "icon:auto-resize=256,32", Path("compressed-first.ico")});
   }
-  static void TearDownTestSuite() { fs::remove_all(folder_); }
-  static std::string Path(const std::string& name) { return (folder_ / name).string(); }
+  static void TearDownTestSuite() { folder_.reset(); }
+  static std::string Path(const std::string& name) { return folder_->File(name); }
 
   static constexpr TColor kTeal = 0x808000;
-  static fs::path folder_;
+  static inline std::optional<TempFolder> folder_;
 };
-fs::path OtherWriters::folder_;
 
 TEST_F(OtherWriters, AnIconWhoseFirstImageIsCompressedDrawsItsOtherImage) {
   const Bytes file = FileBytes(Path("compressed-first.ico"));

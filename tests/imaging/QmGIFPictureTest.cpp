@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
+#include <string>
 
 #include "imaging/AniFile.h"
 #include "imaging/QmGIF.h"
@@ -17,6 +16,7 @@
 #include "tests/imaging/AniFiles.h"
 #include "tests/imaging/GifBytes.h"
 #include "tests/imaging/GifTestUtil.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -373,16 +373,16 @@ TEST(GifPicture, TakesFrameZeroFromTheClipboardBitmap) {
 }
 
 TEST(GifPicture, IsThePictureOfGifFiles) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / ("qmgif_" + std::to_string(getpid()) + ".gif");
+  const TempFolder folder("qmgif");
+  const std::string path = folder.File("picture.gif");
   {
     TMemoryStream stream;
     const gif_bytes::Bytes bytes = Builder().Head(2, 2, 2).Image(0, 0, 2, 2, kFour).End().bytes();
     stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
-    stream.SaveToFile(path.string());
+    stream.SaveToFile(path);
   }
   TPicture picture;
-  picture.LoadFromFile(path.string());
-  std::filesystem::remove(path);
+  picture.LoadFromFile(path);
   auto* gif = dynamic_cast<TGIFImage*>(picture.GetGraphic());
   ASSERT_NE(gif, nullptr);
   EXPECT_EQ(gif->GetCount(), 1);

@@ -4,9 +4,7 @@
 // tile and the gradient settings.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <string>
 #include <tuple>
 
 #include "imaging/QmGraph.h"
@@ -15,6 +13,7 @@
 #include "platform/vcl/GdiObject.h"
 #include "platform/win32/GlobalMemory.h"
 #include "tests/imaging/BmpStream.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -180,20 +179,20 @@ TEST(BitmapToMemory, TheColourCountChoosesTheFormat) {
 }
 
 TEST(SaveBitmapToFile, AMonochromeBitmapStaysOneBit) {
-  const auto path = std::filesystem::temp_directory_path() / ("qmgraph_" + std::to_string(::getpid()) + ".bmp");
+  const TempFolder folder("qmgraph");
+  const std::string path = folder.File("saved.bmp");
   const auto mono = bmpstream::MakeBitmap({{kBlack, kWhite}, {kWhite, kBlack}}, pf1bit);
-  SaveBitmapToFile(path.string(), mono.get(), 256);
+  SaveBitmapToFile(path, mono.get(), 256);
   TMemoryStream file;
-  file.LoadFromFile(path.string());
+  file.LoadFromFile(path);
   const Bmp bmp = bmpstream::ReadBmp(file);
   EXPECT_EQ(bmp.info.biBitCount, 1);
   EXPECT_EQ(bmp.picture(), (Picture{{kBlack, kWhite}, {kWhite, kBlack}}));
 
   const auto colour = bmpstream::MakeBitmap(Colourful());
-  SaveBitmapToFile(path.string(), colour.get(), 16);  // overwrites
-  file.LoadFromFile(path.string());
+  SaveBitmapToFile(path, colour.get(), 16);  // overwrites
+  file.LoadFromFile(path);
   EXPECT_EQ(bmpstream::ReadBmp(file).info.biBitCount, 4);
-  std::filesystem::remove(path);
 }
 
 TEST(SetBitmapPixelFormat, ConvertsInPlaceOrLeavesTheBitmap) {

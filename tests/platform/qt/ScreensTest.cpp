@@ -6,9 +6,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ddraw/DDraw.h"
@@ -17,6 +17,7 @@
 #include "platform/qt/WindowWidget.h"
 #include "platform/user/WinUser.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -35,11 +36,19 @@ class ScreensTest : public ::testing::Test {
  protected:
   // Before the application object exists: the offscreen platform with a screen beside the first.
   static void SetUpTestSuite() {
-    const auto config = std::filesystem::temp_directory_path() / "quillmont-two-screens.json";
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM")) platform_ = platform;
+    folder_.emplace("two-screens");
+    const std::string config = folder_->File("screens.json");
     std::ofstream(config) << R"({"screens": [)"
                           << R"({"name": "left", "x": 0, "y": 0, "width": 1024, "height": 768},)"
                           << R"({"name": "right", "x": 1024, "y": 0, "width": 800, "height": 600}]})";
-    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+  }
+  // Later suites of the same process get the platform they had before.
+  static void TearDownTestSuite() {
+    if (platform_) setenv("QT_QPA_PLATFORM", platform_->c_str(), 1);
+    else unsetenv("QT_QPA_PLATFORM");
+    folder_.reset();
   }
   void SetUp() override {
     ResetApplicationForTest();
@@ -78,6 +87,8 @@ class ScreensTest : public ::testing::Test {
   }
 
   TForm* form = nullptr;
+  static inline std::optional<TempFolder> folder_;  // each process's own screens file
+  static inline std::optional<std::string> platform_;
 };
 
 TEST_F(ScreensTest, TheSecondMonitorsDeviceShowsOnTheSecondScreen) {

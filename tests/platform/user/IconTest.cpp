@@ -14,6 +14,7 @@
 #include "platform/win32/Resources.h"
 #include "tests/support/IconFiles.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -243,24 +244,24 @@ TEST(Cursors, HotSpotsSystemCursorsAndFiles) {
 }
 
 TEST(Cursors, FromFilesAndResources) {
-  const std::string dir = testing::TempDir();
+  const TempFolder folder("cursor-files");
   const auto cur = iconfiles::File(2, {{iconfiles::Square(16, 'K'), 4, {3, 4}}});
   const auto write = [&](const std::string& name, const std::vector<std::byte>& bytes) {
-    std::ofstream(dir + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      static_cast<std::streamsize>(bytes.size()));
-    return dir + name;
+    std::ofstream(folder.File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                             static_cast<std::streamsize>(bytes.size()));
+    return folder.File(name);
   };
-  HCURSOR fromFile = LoadCursorFromFileA(write("qm_test.cur", cur).c_str());
+  HCURSOR fromFile = LoadCursorFromFileA(write("test.cur", cur).c_str());
   ASSERT_NE(fromFile, nullptr);
   EXPECT_EQ(user::ImageOfCursor(fromFile)->hotSpot.x, 3);
   DestroyCursor(fromFile);
   const auto riff = iconfiles::AnimatedCursorFile({cur});
-  HCURSOR animated = LoadCursorFromFileA(write("qm_test.ani", riff).c_str());
+  HCURSOR animated = LoadCursorFromFileA(write("test.ani", riff).c_str());
   ASSERT_NE(animated, nullptr);
   EXPECT_EQ(user::ImageOfCursor(animated)->hotSpot.y, 4);
   DestroyCursor(animated);
-  EXPECT_EQ(LoadCursorFromFileA(write("qm_test.txt", {std::byte{'x'}}).c_str()), nullptr);
-  EXPECT_EQ(LoadCursorFromFileA((dir + "qm_missing.cur").c_str()), nullptr);
+  EXPECT_EQ(LoadCursorFromFileA(write("test.txt", {std::byte{'x'}}).c_str()), nullptr);
+  EXPECT_EQ(LoadCursorFromFileA(folder.File("missing.cur").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
   // A cursor resource holds the whole file; it is taken at the system's cursor size.

@@ -2,41 +2,21 @@
 // rows that code their padding into their runs, and 16-bit pixels of 5-5-5 and 5-6-5, which a
 // load and a save keep as they are. The files are made here, from fixed seeds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/Graphics.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A folder of its own for one test's files, removed with them.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bitmap-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 bool Convert(const std::string& arguments) { return std::system(("convert " + arguments).c_str()) == 0; }
 
@@ -99,7 +79,7 @@ void ExpectShownAsImageMagickShowsIt(TBitmap& bitmap, const Decoded& reference) 
 
 // ImageMagick codes a row's padding, up to a multiple of 4 pixels, into the row's runs.
 TEST(BitmapFiles, RunLengthFilesOfImageMagickReadAsItShowsThem) {
-  Folder folder;
+  const TempFolder folder("bitmap-files");
   for (const int width : {333, 334, 335, 336}) {
     SCOPED_TRACE(width);
     const std::string file = folder.File("rle8-" + std::to_string(width) + ".bmp");
@@ -144,7 +124,7 @@ TEST(BitmapFiles, FourBitRunsPastTheRowEndReadAsImageMagickShowsThem) {
   for (std::uint32_t i = 0; i < 16; ++i) Put(file, (i * 16) << 16 | (255 - i * 16) << 8 | (i * 37 % 256), 4);
   file.insert(file.end(), data.begin(), data.end());
 
-  Folder folder;
+  const TempFolder folder("bitmap-files");
   const std::string path = folder.File("rle4.bmp");
   WriteAll(path, file);
   TBitmap bitmap;
@@ -180,7 +160,7 @@ TEST(BitmapFiles, SixteenBitFilesKeepTheirLayoutThroughALoadAndASave) {
       {"5-6-5 in bit fields", "-define bmp:subtype=RGB565 BMP:", 28, {0xF800, 0x07E0, 0x001F}, pf16bit, BI_BITFIELDS},
   };
   const int width = 61, height = 23;  // rows need padding
-  Folder folder;
+  const TempFolder folder("bitmap-files");
   int n = 0;
   for (const SixteenBits& c : cases) {
     SCOPED_TRACE(c.name);

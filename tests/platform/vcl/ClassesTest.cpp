@@ -1,17 +1,16 @@
 // The object model and run-time helpers: conversions, assignment errors, component ownership
 // and notification, and the memory, resource and file streams with their errors.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Resources.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -259,9 +258,8 @@ TEST(ResourceStream, MissingResourceRaisesResNotFound) {
 }
 
 TEST(FileStream, WritesReadsAndReportsMissingFiles) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vcl_stream_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string name = (dir / "data.bin").string();
+  const TempFolder folder("vcl-stream");
+  const std::string name = folder.File("data.bin");
   {
     TFileStream file(name, fmCreate);
     file.WriteBuffer("hello", 5);
@@ -275,9 +273,8 @@ TEST(FileStream, WritesReadsAndReportsMissingFiles) {
     EXPECT_THROW(file.ReadBuffer(buffer, 1), EReadError);
     EXPECT_THROW(file.WriteBuffer("x", 1), EWriteError);
   }
-  EXPECT_THROW(TFileStream((dir / "missing.bin").string(), fmOpenRead), EFOpenError);
-  EXPECT_THROW(TFileStream((dir / "no" / "dir.bin").string(), fmCreate), EFCreateError);
-  std::filesystem::remove_all(dir);
+  EXPECT_THROW(TFileStream(folder.File("missing.bin"), fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(folder.File("no/dir.bin"), fmCreate), EFCreateError);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // TPicture and what TGraphic shares: copies of graphics, the file-format registry, change
 // reports, and assignment between pictures and bitmaps.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Jpeg.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,15 +20,10 @@ std::unique_ptr<TBitmap> RedBitmap() {
 
 class PictureFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("vcl_picture_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::string Path(const char* name) const { return folder_.File(name); }
 
  private:
-  std::filesystem::path dir_;
+  TempFolder folder_{"vcl-picture"};
 };
 
 TEST(Picture, KeepsACopyOfTheGraphic) {
@@ -120,7 +114,8 @@ TEST_F(PictureFiles, UnknownOrDamagedFilesKeepTheGraphic) {
 
 TEST(Picture, RegisteredFormatsAreFoundAndCanBeRemoved) {
   TPicture::RegisterFileFormat("PIX", "Test pictures", CreateGraphic<TBitmap>);
-  const std::string name = (std::filesystem::temp_directory_path() / ("vcl_" + std::to_string(::getpid()) + ".pix")).string();
+  const TempFolder folder("vcl-picture");
+  const std::string name = folder.File("red.pix");
   RedBitmap()->SaveToFile(name);
   TPicture picture;
   picture.LoadFromFile(name);
@@ -128,7 +123,6 @@ TEST(Picture, RegisteredFormatsAreFoundAndCanBeRemoved) {
   TPicture::UnregisterGraphicClass(CreateGraphic<TBitmap>);
   EXPECT_THROW(picture.LoadFromFile(name), EInvalidGraphic);
   TPicture::RegisterFileFormat("bmp", "Bitmaps", CreateGraphic<TBitmap>);  // as it was for the others
-  std::filesystem::remove(name);
 }
 
 TEST(Graphic, TransparentAndModifiedReportChanges) {
