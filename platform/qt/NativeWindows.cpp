@@ -11,6 +11,10 @@
 #include <bit>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -23,6 +27,20 @@ bool xFailed = false;  // main thread only, like every call here
 // its last client leaves, and a connection made during the reset (Qt's own, a moment after a
 // probe that closed again) is refused.
 Display* heldProbe = nullptr;
+
+// The socket of a local display named by DISPLAY (":N" or "unix:N", a screen number after a
+// dot); none for a display reached over the network.
+std::optional<std::filesystem::path> LocalSocket() {
+  const char* name = std::getenv("DISPLAY");
+  std::string_view display = name ? name : "";
+  if (display.starts_with("unix:")) display.remove_prefix(4);
+  if (!display.starts_with(':')) return std::nullopt;
+  display.remove_prefix(1);
+  const std::string_view number = display.substr(0, display.find('.'));
+  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::filesystem::path("/tmp/.X11-unix") / ("X" + std::string(number));
+}
 
 int RecordError(Display*, XErrorEvent*) {
   xFailed = true;
@@ -89,10 +107,16 @@ struct NativeWindows::Connection {
 };
 
 bool NativeWindows::DisplayAnswers() {
-  // A server that another client's leaving has just made reset refuses for a moment.
-  for (int attempt = 0; !heldProbe && attempt < 10; ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A server that another client's leaving has just made reset refuses for a moment, longer on
+  // a busy machine. A local server whose socket is there is asked for longer than any other.
+  const auto socket = LocalSocket();
+  std::error_code error;
+  const bool local = socket && std::filesystem::exists(*socket, error);
+  const auto until = std::chrono::steady_clock::now() + (local ? std::chrono::seconds(3) : std::chrono::milliseconds(500));
+  while (!heldProbe) {
     heldProbe = XOpenDisplay(nullptr);
+    if (heldProbe || std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return heldProbe != nullptr;
 }

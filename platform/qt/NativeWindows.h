@@ -20,8 +20,8 @@ class NativeWindows {
   NativeWindows(const NativeWindows&) = delete;
   NativeWindows& operator=(const NativeWindows&) = delete;
 
-  // Whether the X display named by DISPLAY accepts a connection (asked a few times over half
-  // a second). The connection stays open, for the native windows to use, so the server does
+  // Whether the X display named by DISPLAY accepts a connection (asked again for a few seconds
+  // while a local server's socket is there, for half a second otherwise). The connection stays open, for the native windows to use, so the server does
   // not reset before the program's other connections are made.
   static bool DisplayAnswers();
 
