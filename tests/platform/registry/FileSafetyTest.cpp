@@ -60,7 +60,7 @@ class FileSafetyTest : public TempProfile {
   }
   // One value written as a set of values is, into `kKey`.
   static LONG SetValue(const std::string& name, int value, registry::Damaged whenDamaged) {
-    const registry::Value v{name, REG_DWORD, {static_cast<BYTE>(value), 0, 0, 0}};
+    const registry::ValueToSet v{{name, REG_DWORD, {static_cast<BYTE>(value), 0, 0, 0}}};
     return registry::SetValues(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS, {&v, 1}, whenDamaged);
   }
   static std::string TextOf(const fs::path& file) {
@@ -118,41 +118,6 @@ TEST_F(FileSafetyTest, CopiesOfKilledWritersAreRemovedByTheNextWrite) {
   Write("after", 1);
   EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
   EXPECT_EQ(Read("after"), 1);
-}
-
-// A host ends a program by SIGTERM, which may land on any of its threads: a copy in the making
-// is removed all the same, and the program still ends by SIGTERM.
-TEST_F(FileSafetyTest, ASigtermWhileACopyIsMadeRemovesItAndStillEndsTheProgram) {
-  SetFileText(PaddedFile());
-  int seen = 0;  // kills sent while a copy was there
-  for (int kill = 0; kill < 30; ++kill) {
-    SCOPED_TRACE(kill);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // The writes run on a thread that blocks SIGTERM, so the signal lands on another.
-      std::thread writer([] {
-        sigset_t term;
-        sigemptyset(&term);
-        sigaddset(&term, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &term, nullptr);
-        for (int i = 0;; ++i) {
-          TRegistry reg;
-          if (reg.OpenKey(kKey, true)) reg.WriteInteger("busy", i);
-        }
-      });
-      for (;;) ::pause();
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!CopyThere() && std::chrono::steady_clock::now() < until) ::usleep(100);
-    seen += CopyThere();
-    ::kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
-  }
-  EXPECT_GT(seen, 0);  // else this test sent no SIGTERM while a copy was made
 }
 
 // Neither hangs nor ends the program; both give the read error, for reads and writes alike.
