@@ -3,7 +3,6 @@
 #include "savers/common/SceneForm.h"
 
 #include <cstdlib>
-#include <exception>
 #include <limits>
 #include <utility>
 
@@ -34,6 +33,7 @@ TSceneForm::TSceneForm(TComponent* AOwner, TSaverSettings& Settings, const char*
   SetReg1->SetCompanyName("Quillmont");
   SetReg1->SetProductName(ProductName);
 
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
   OnKeyPress = [this](TObject* Sender, char& Key) { FormKeyPress(Sender, Key); };
   DDmain1->OnError = [this](TObject* Sender) { DDmain1Error(Sender); };
@@ -88,16 +88,27 @@ bool TSceneForm::BeginFrame(bool& Done) {
   return !FSceneClosed;
 }
 
-TSceneForm::TSetUp::TSetUp(TSceneForm& Scene) : FScene(Scene), FExceptions(std::uncaught_exceptions()) {
-  FScene.FSettingUp = true;
+void TSceneForm::FormCreate(TObject*) {
+  FSettingUp = true;
+  try {
+    SetUpScene();
+  } catch (...) {
+    FSettingUp = false;
+    EndFailedSetUp();
+    throw;
+  }
+  FSettingUp = false;
 }
 
-TSceneForm::TSetUp::~TSetUp() {
-  FScene.FSettingUp = false;
-  if (std::uncaught_exceptions() == FExceptions) return;
-  FScene.CloseScene();
+void TSceneForm::EndFailedSetUp() {
   MarkErrorEnd();
   Application->Terminate();
+  try {
+    CloseScene();
+  } catch (Exception& E) {
+    // Shown before the set-up's own exception, which goes on.
+    Application->ShowException(&E);
+  }
 }
 
 void TSceneForm::ApplyGamma() {
