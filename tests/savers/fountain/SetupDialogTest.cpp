@@ -186,7 +186,8 @@ TEST_F(DialogTest, MissingValuesAreNamedAndOKStoresACompleteSet) {
   }
 }
 
-// A full disk: "OK" shows the box, the dialog stays open and the file stays as it was.
+// A full disk: "OK" shows the box with the file and the reason, the dialog stays open and the
+// file stays as it was.
 TEST_F(DialogTest, OKThatCannotWriteSaysSoAndStaysOpen) {
   TForm2* d = OpenWith(Plain());
   Click(d->RadioButton5Fast);
@@ -196,7 +197,8 @@ TEST_F(DialogTest, OKThatCannotWriteSaysSoAndStaysOpen) {
     Click(d->Button1OK);
   }
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'");
+  EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'\r\nthe settings file " +
+                                 (Config / "quillmont" / "registry.txt").string() + " cannot be written: File too large");
   EXPECT_FALSE(Application->GetTerminated());
   EXPECT_EQ(FileBytes(), before);
 }
