@@ -131,9 +131,10 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
     Settings = Load.FirstRun;
     KeepInRange(Settings);
     if (const auto problem = registry::FindHiveProblem()) {
+      const bool aFile = problem->kind != registry::HiveProblem::Kind::NoFolder;
       if (!Load.FirstRunForUnreadable)
         SayOnStandardError("runs on the first-run settings, as " + registry::DescribeProblem(*problem) +
-                           "; the file is left as it is");
+                           (aFile ? "; the file is left as it is" : ""));
       return false;
     }
     try {

@@ -186,6 +186,23 @@ TEST_F(DialogTest, MissingValuesAreNamedAndOKStoresACompleteSet) {
   }
 }
 
+// A run stores the clock and the gamma while the dialog is open: "OK" keeps them where the user
+// changed nothing and stores what the user changed.
+TEST_F(DialogTest, OKKeepsWhatARunStoredMeanwhileWhereTheUserChangedNothing) {
+  TForm2* d = OpenWith(Plain());
+  Click(d->RadioButton5Fast);
+  const auto run = FountainTest::Key();
+  ASSERT_TRUE(run->Write("clockY", 91));
+  ASSERT_TRUE(run->Write("Gamma", 255));
+  Click(d->Button1OK);
+  EXPECT_TRUE(Application->GetTerminated());
+  ExpectSameSettings(Stored(), PlainWith([](TSaverSettings& s) {
+                       s.clockY = 91;
+                       s.Gamma = 255;
+                       s.SetSpeed = 2;
+                     }));
+}
+
 // A full disk: "OK" shows the box with the file and the reason, the dialog stays open and the
 // file stays as it was.
 TEST_F(DialogTest, OKThatCannotWriteSaysSoAndStaysOpen) {

@@ -17,7 +17,6 @@
 #include <functional>
 #include <string_view>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -28,6 +27,7 @@
 #include "savers/waterfall/WaterfallSettings.h"
 #include "tests/savers/waterfall/DesktopUser.h"
 #include "tests/savers/common/Launcher.h"
+#include "tests/savers/common/StoredSaverSettings.h"
 #include "tests/savers/waterfall/StoredSettings.h"
 
 namespace {
@@ -321,23 +321,6 @@ TEST_F(DialogInputTest, OKThatCannotStoreShowsItsBoxAndTheRunEndsWithAnError) {
 
 namespace {
 
-// The settings of a program as the file holds them (its values of the shared table).
-TSaverSettings StoredShared(const char* Product) {
-  TSetReg store(nullptr);
-  store.SetCompanyName("Quillmont");
-  store.SetProductName(Product);
-  TSaverSettings s;
-  for (const auto& value : SaverSettingValues)
-    std::visit([&](auto Field) { EXPECT_TRUE(store.Read(value.Name, &(s.*Field))) << Product << " " << value.Name; },
-               value.Field);
-  return s;
-}
-
-void ExpectSameShared(const TSaverSettings& Actual, const TSaverSettings& Expected) {
-  for (const auto& value : SaverSettingValues)
-    std::visit([&](auto Field) { EXPECT_EQ(Actual.*Field, Expected.*Field) << value.Name; }, value.Field);
-}
-
 // The waterfall's section has a damaged line, the fountain's is whole: "OK" in the waterfall's
 // dialog keeps every fountain value as it was, and keeps the damaged file beside the new one.
 TEST_F(DialogInputTest, OKOverADamagedSectionKeepsTheOtherProgramsValues) {
@@ -367,7 +350,7 @@ TEST_F(DialogInputTest, OKOverADamagedSectionKeepsTheOtherProgramsValues) {
       },
       0, {}, "Screen saver");
   ASSERT_EQ(status, 0);
-  ExpectSameShared(StoredShared("Sorrelin"), fountain);
+  saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), fountain);
   EXPECT_EQ(waterfall_test::StoredSettings().SetSpeed, 2);
   std::vector<std::string> kept;
   for (const auto& entry : fs::directory_iterator(SettingsFile().parent_path()))
