@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -53,7 +54,11 @@ std::optional<std::filesystem::path> AbsoluteFromEnvironment(const char* name) {
   return std::filesystem::path(value);
 }
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+// The system's reason in its own words, whatever the locale; safe on any thread.
+std::string Reason(int error) {
+  const char* text = ::strerrordesc_np(error);
+  return text != nullptr ? text : "error " + std::to_string(error);
+}
 
 std::string FileName(const std::filesystem::path& file) { return "the settings file " + file.string(); }
 

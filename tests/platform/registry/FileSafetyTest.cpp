@@ -213,8 +213,11 @@ TEST_F(FileSafetyTest, NoSignalLeavesACopyOrAPartFile) {
           EXPECT_TRUE(version == 0 || version == 1) << version;
           // A kill in the moment between naming the new version and its rename leaves that
           // name, the new version whole, for the next writer to remove.
-          for (const std::string& name : Names(Folder()))
-            if (name.starts_with("registry.txt.new-")) EXPECT_EQ(TextOf(Folder() / name), newVersion);
+          for (const std::string& name : Names(Folder())) {
+            if (name.starts_with("registry.txt.new-")) {
+              EXPECT_EQ(TextOf(Folder() / name), newVersion);
+            }
+          }
         }
       }
     }
@@ -278,11 +281,12 @@ TEST_F(FileSafetyTest, ADamagedFileIsNamedOnceWithItsLine) {
   const std::string said = testing::internal::GetCapturedStderr();
   const std::string described = "the settings file " + File().string() + " is damaged at line 3";
   EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + described + "; it is left as it is\n");
-  const auto damage = registry::FindHiveDamage();
-  ASSERT_TRUE(damage);
-  EXPECT_EQ(damage->file, File());
-  EXPECT_EQ(damage->line, 3);
-  EXPECT_EQ(registry::DescribeDamage(*damage), described);
+  const auto problem = registry::FindHiveProblem();
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->kind, registry::HiveProblem::Kind::Damaged);
+  EXPECT_EQ(problem->file, File());
+  EXPECT_EQ(problem->line, 3);
+  EXPECT_EQ(registry::DescribeProblem(*problem), described);
 }
 
 // The setup dialog's "OK": the damaged file is kept beside the new one, and the writes go on.
@@ -296,7 +300,7 @@ TEST_F(FileSafetyTest, AWriteThatKeepsADamagedFileAsideStartsANewFile) {
   EXPECT_EQ(SetValue("v", 7, registry::Damaged::KeepAside), ERROR_SUCCESS);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Read("v"), 7);
-  EXPECT_FALSE(registry::FindHiveDamage());
+  EXPECT_FALSE(registry::FindHiveProblem());
   const std::vector<std::string> names = Names(Folder());
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0], "registry.lock");
