@@ -42,8 +42,9 @@ enum class Damaged { Refuse, KeepAside };
 // place stays: its target is replaced in its own folder, and an existing file keeps its mode
 // (a new one is private to the user). A damaged file given way to is set aside only once the
 // new file is written, before the rename. The file, its folder and a folder made for it are
-// synced. Returns `change`'s result or the file's error; on any error the file is unchanged and
-// `cause`, when given, receives one line naming the file or folder and the system's reason
+// synced. Returns `change`'s result or the file's error; on any error the file is unchanged
+// (but for a folder that cannot be synced after the rename, which fails the write all the same)
+// and `cause`, when given, receives one line naming the file or folder and the system's reason
 // (it is left empty for an error of `change`).
 LONG UpdateHive(const std::function<LONG(Hive&)>& change, Damaged whenDamaged = Damaged::Refuse,
                 std::string* cause = nullptr);

@@ -59,13 +59,8 @@ int open(const char* path, int flags, ...) {
   return fd;
 }
 
-int open64(const char* path, int flags, ...) {
-  va_list rest;
-  va_start(rest, flags);
-  const int fd = OpenFile("open64", path, flags, rest);
-  va_end(rest);
-  return fd;
-}
+// The same function under its large-file name, which the callers of open() may be bound to.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int fsync(int fd) {
   struct stat status {};
