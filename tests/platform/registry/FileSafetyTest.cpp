@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -310,16 +311,30 @@ TEST_F(FileSafetyTest, AWriteThatKeepsADamagedFileAsideStartsANewFile) {
   EXPECT_EQ(aside.size(), std::string("registry.txt.damaged-20240101-120000").size()) << aside;
   EXPECT_EQ(TextOf(Folder() / aside), damaged);
 
-  // A sound file is not set aside; a second damaged one in the same second gets a name of its own.
+  // A sound file is not set aside; a second damaged one whose name is taken (the names of
+  // this second and the next ones are) gets a name of its own.
   EXPECT_EQ(SetValue("v", 8, registry::Damaged::KeepAside), ERROR_SUCCESS);
   EXPECT_EQ(Names(Folder()).size(), 3u);
   SetFileText(damaged);
+  std::vector<std::string> taken;
+  for (std::time_t second = std::time(nullptr), last = second + 30; second <= last; ++second) {
+    std::tm local{};
+    localtime_r(&second, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "registry.txt.damaged-%Y%m%d-%H%M%S", &local);
+    taken.push_back(name);
+    if (!fs::exists(Folder() / name)) std::ofstream(Folder() / name) << "taken";
+  }
+  const std::vector<std::string> before = Names(Folder());
   EXPECT_EQ(SetValue("v", 9, registry::Damaged::KeepAside), ERROR_SUCCESS);
   EXPECT_EQ(Read("v"), 9);
+  std::vector<std::string> added;
   const std::vector<std::string> after = Names(Folder());
-  ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[3], aside + "-1");
-  EXPECT_EQ(TextOf(Folder() / after[3]), damaged);
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [&](const std::string& name) { return added[0] == name + "-1"; }))
+      << added[0];
+  EXPECT_EQ(TextOf(Folder() / added[0]), damaged);
 }
 
 // A full disk: the new file cannot be written, so the damaged one stays where it is, and
