@@ -1,6 +1,7 @@
 // The writer's copy. An unnamed file (O_TMPFILE) is linked to a name through /proc/self/fd, or
-// through its descriptor where the caller may do that (AT_EMPTY_PATH); between that link and
-// the rename there is no time worth a handler, so no signal handler is installed.
+// through its descriptor where the caller may do that (AT_EMPTY_PATH). Only a kill in the
+// moment between that link and the rename leaves a name, a complete copy that the next writer
+// removes, so no signal handler is installed.
 #include "platform/registry/TemporaryCopy.h"
 
 #include <fcntl.h>

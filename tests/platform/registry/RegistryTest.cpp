@@ -243,7 +243,8 @@ TEST_F(RegistryTest, ValuesWrittenTogetherAreStoredAsTheTypedWritesStoreThem) {
 }
 
 // A value added IfUnreadable is written only where the file holds none that its typed read
-// reads; one added Always is written whatever the file holds. Both in the same replace.
+// reads (a value on a damaged line is lost to a repair); one added Always is written whatever
+// the file holds. Both in the same replace.
 TEST_F(RegistryTest, AValueWrittenIfUnreadableKeepsAReadableOne) {
   struct Case {
     const char* what;
@@ -266,6 +267,7 @@ TEST_F(RegistryTest, AValueWrittenIfUnreadableKeepsAReadableOne) {
       {"an integer for a text", "\"v\"=dword:00000003", text, false},
       {"a float of 4 bytes", "\"v\"=hex:00,00,80,3f", real, false},
       {"an integer for a float", "\"v\"=dword:00000003", real, false},
+      {"a damaged line", "\"v\"=dword:0000003", integer, false},
   };
   const std::string key = "[SOFTWARE\\Quillmont\\Rillmoor]\n";
   for (const Case& c : cases) {
@@ -277,7 +279,9 @@ TEST_F(RegistryTest, AValueWrittenIfUnreadableKeepsAReadableOne) {
       TRegValues values;
       values.AddInteger("other", 2);
       c.add(values, when);
-      TRegistry().WriteValues(kKey, values);
+      testing::internal::CaptureStderr();  // a damaged file is named there
+      TRegistry().WriteValues(kKey, values, registry::Damaged::KeepAside);
+      testing::internal::GetCapturedStderr();
       const std::string after = FileText();
       EXPECT_NE(after.find("\"other\"=dword:00000002"), std::string::npos) << after;
       const bool kept = *c.stored && after.find(c.stored) != std::string::npos;
