@@ -815,11 +815,12 @@ TEST_P(UnwritableSettings, OKSaysSoKeepsTheDialogOpenAndLeavesTheFolderAsItWas) 
   cause.replace(cause.find("{config}"), 8, Config.string());
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'\r\n" + cause);
-  if (!GetParam().Capped)
+  if (!GetParam().Capped) {
     EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": Failed to set data for 'flag_clock': " + cause +
                         "\n"),
               std::string::npos)
         << said;
+  }
   EXPECT_EQ(Shown()[0].caption, Application->GetTitle());
   EXPECT_FALSE(Application->GetTerminated());
   EXPECT_EQ(d->SetSpeed, 2);
