@@ -226,6 +226,50 @@ TEST_F(FileSafetyTest, NoSignalLeavesACopyOrAPartFile) {
   EXPECT_GT(killedFirstRuns, 0);  // else no kill landed while a first run wrote
 }
 
+// A program that ignores SIGTERM or handles it itself goes on writing through any number of
+// them: the registry takes no part in what a signal does.
+TEST_F(FileSafetyTest, SignalsTheProgramIgnoresOrHandlesDoNotFailItsWrites) {
+  SetFileText(PaddedFile());
+  for (const bool handled : {false, true}) {
+    SCOPED_TRACE(handled ? "handled" : "ignored");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct sigaction action {};
+      action.sa_handler = handled ? +[](int) {} : SIG_IGN;
+      action.sa_flags = SA_RESTART;
+      ::sigaction(SIGTERM, &action, nullptr);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+      try {
+        for (int i = 0; i < 100; ++i) {
+          TRegistry reg;
+          if (!reg.OpenKey(kKey, true)) ::_exit(2);
+          reg.WriteInteger("busy", i);
+        }
+      } catch (const ERegistryException&) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    int status = 0;
+    int sent = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGTERM);
+      ++sent;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // a few during each write
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GT(sent, 1);
+    EXPECT_EQ(Read("busy"), 99);
+  }
+}
+
 // Neither hangs nor ends the program; both give the read error, for reads and writes alike.
 TEST_F(FileSafetyTest, APipeOrAnEndlessFileInItsPlaceGivesTheReadError) {
   fs::create_directories(Folder());
