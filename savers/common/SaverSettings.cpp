@@ -20,8 +20,6 @@ TDesktopMode DesktopMode() {
 
 namespace {
 
-constexpr int ClockMargin = 20;  // between the clock's rim and the screen's edge
-
 int ToInt(long long Value) {
   return static_cast<int>(std::clamp<long long>(Value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

@@ -43,6 +43,7 @@ TSaverSettings FirstRunSaverSettings(const TDesktopMode& Desktop, int ColorClock
 // and 20 pixels inside the screen's edges (ResHor x ResVert).
 inline constexpr int MaxGamma = 256;
 inline constexpr int MinClockRadius = 70;
+inline constexpr int ClockMargin = 20;  // between the clock's rim and the screen's edge
 int ClockRadiusInRange(long long Radius, int ScreenHeight);
 // The low edge wins on a screen too small for the clock, which then stays at its top left.
 int ClockCentreInRange(long long Centre, int Radius, int Extent);

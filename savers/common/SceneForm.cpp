@@ -136,7 +136,7 @@ void TSceneForm::StopRun() {
 
 void TSceneForm::MoveClock(int& Center, int Step, int Limit, const char* Name) {
   // In 64 bits: the stored radius, centre and screen size are not bounded.
-  const long long margin = static_cast<long long>(FSettings.clockRad) + 20;
+  const long long margin = static_cast<long long>(FSettings.clockRad) + ClockMargin;
   const long long next = static_cast<long long>(Center) + Step;
   const bool inside = Step < 0 ? margin < Center : Center < Limit - margin;
   if (inside && next >= std::numeric_limits<int>::min() && next <= std::numeric_limits<int>::max())

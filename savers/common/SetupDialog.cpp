@@ -40,8 +40,6 @@ const std::array<const char*, 4> ClockNote = {
 
 namespace {
 
-constexpr int ClockMargin = 20;  // between the clock's rim and the screen's edge
-
 // Optional blanks and a sign, then digits up to the first other character; no digits read as 0,
 // too many digits as the nearest value that fits.
 long long ReadInteger(const AnsiString& Text) {
