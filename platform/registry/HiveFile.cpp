@@ -480,10 +480,4 @@ std::string DescribeDamage(const HiveDamage& damage) {
   return DescribeProblem({HiveProblem::Kind::Damaged, damage.file, damage.line, {}});
 }
 
-std::optional<HiveDamage> FindHiveDamage() {
-  const auto problem = FindHiveProblem();
-  if (!problem || problem->kind != HiveProblem::Kind::Damaged) return std::nullopt;
-  return HiveDamage{problem->file, problem->line};
-}
-
 }  // namespace registry
