@@ -56,8 +56,9 @@ class TSetReg : public TComponent {
   // Writes them all in one replace of the settings file, creating the key when missing, so a
   // run killed meanwhile leaves all of them or none. When the file cannot take them, nothing of
   // them is stored and the registry's "Failed to set data for '%s'" is raised with the first
-  // value's name, its Cause naming the file and the system's reason. With registry::Damaged::KeepAside a damaged settings file gives way to the
-  // new one and is kept beside it.
+  // value's name, its Cause naming the file and the system's reason. With
+  // registry::Damaged::KeepAside a damaged settings file gives way to the new one and is kept
+  // beside it.
   void Write(const TValues& Values, registry::Damaged WhenDamaged = registry::Damaged::Refuse);
 
  private:
