@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/registry/Registry.h"
@@ -149,13 +150,17 @@ void TSceneForm::MoveClock(int& Center, int Step, int Limit, const char* Name) {
 
 void TSceneForm::StoreSetting(const char* Name, int Value) {
   bool stored = false;
+  std::string cause;
   try {
     stored = SetReg1->Write(Name, Value);
-  } catch (ERegistryException&) {
+  } catch (ERegistryException& E) {
+    cause = E.Cause;
   }
   // No box: the display covers the screen, and the run goes on with the value.
-  if (!stored && !std::exchange(FStoreFailureSaid, true))
-    SaySettingsTrouble(AnsiString("cannot store '") + Name + "'");
+  if (stored || std::exchange(FStoreFailureSaid, true)) return;
+  const AnsiString failed = AnsiString("cannot store '") + Name + "'";
+  if (cause.empty()) SaySettingsTrouble(failed);
+  else SayOnStandardError(failed + ": " + cause);
 }
 
 void TSceneForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {

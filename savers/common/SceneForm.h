@@ -114,7 +114,7 @@ class TSceneForm : public TForm {
   // One pixel towards Step, kept clockRad + 20 from the edges, and stored under Name.
   void MoveClock(int& Center, int Step, int Limit, const char* Name);
   // A setting a key changed, stored at once; the first one that cannot be stored in a run is
-  // said on standard error.
+  // said on standard error, with the file and the system's reason.
   void StoreSetting(const char* Name, int Value);
 
   bool FStoreFailureSaid = false;
