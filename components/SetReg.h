@@ -29,14 +29,25 @@ class TSetReg : public TComponent {
   bool Read(const AnsiString& Name, AnsiString* Value);
   bool Read(const AnsiString& Name, float* Value);
 
-  // Values to be written together, each stored as its Write overload stores it.
+  // Values to be written together, each stored as its Write overload stores it. An IfUnreadable
+  // value is stored only where the file holds no value of its name that reads as its type, so
+  // a value another program stored meanwhile stays.
   class TValues {
    public:
-    void Add(const AnsiString& Name, int Value) { FValues.AddInteger(Name, Value); }
-    void Add(const AnsiString& Name, bool Value) { FValues.AddBool(Name, Value); }
-    void Add(const AnsiString& Name, const AnsiString& Value) { FValues.AddString(Name, Value); }
-    void Add(const AnsiString& Name, const char* Value) { Add(Name, AnsiString(Value)); }
-    void Add(const AnsiString& Name, float Value) { FValues.AddFloat(Name, Value); }
+    using TWhen = TRegValues::TWhen;
+    void Add(const AnsiString& Name, int Value, TWhen When = TRegValues::Always) {
+      FValues.AddInteger(Name, Value, When);
+    }
+    void Add(const AnsiString& Name, bool Value, TWhen When = TRegValues::Always) { FValues.AddBool(Name, Value, When); }
+    void Add(const AnsiString& Name, const AnsiString& Value, TWhen When = TRegValues::Always) {
+      FValues.AddString(Name, Value, When);
+    }
+    void Add(const AnsiString& Name, const char* Value, TWhen When = TRegValues::Always) {
+      Add(Name, AnsiString(Value), When);
+    }
+    void Add(const AnsiString& Name, float Value, TWhen When = TRegValues::Always) {
+      FValues.AddFloat(Name, Value, When);
+    }
 
    private:
     friend class TSetReg;
@@ -45,8 +56,9 @@ class TSetReg : public TComponent {
   // Writes them all in one replace of the settings file, creating the key when missing, so a
   // run killed meanwhile leaves all of them or none. When the file cannot take them, nothing of
   // them is stored and the registry's "Failed to set data for '%s'" is raised with the first
-  // value's name. With registry::Damaged::KeepAside a damaged settings file gives way to the
-  // new one and is kept beside it.
+  // value's name, its Cause naming the file and the system's reason. With
+  // registry::Damaged::KeepAside a damaged settings file gives way to the new one and is kept
+  // beside it.
   void Write(const TValues& Values, registry::Damaged WhenDamaged = registry::Damaged::Refuse);
 
  private:

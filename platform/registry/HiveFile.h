@@ -22,34 +22,53 @@ std::optional<std::filesystem::path> HiveFilePath();
 
 // The file's contents as they are now; a missing file is an empty hive. ERROR_BADDB for a
 // damaged file, which is left alone; ERROR_READ_FAULT for one that cannot be read, is not a
-// regular file (it is opened without blocking) or is larger than kMaxHiveFileSize. The parsed
-// file is kept and parsed again only when its identity, size or modification time changed.
-// A damaged or refused file is reported on standard error, each once per run.
+// regular file (it is opened without blocking), is larger than kMaxHiveFileSize or is a link
+// into a missing folder; ERROR_PATH_NOT_FOUND without a folder for it. The parsed file is kept
+// and parsed again only when its identity, size or modification time changed. A damaged file
+// and one that is not regular or too large are reported on standard error, each once per run.
 LONG LoadHive(std::shared_ptr<const Hive>& hive);
 
-// What a change does with a damaged file: fail on it and leave it as it is, or start a new file
-// and keep the damaged one beside it as "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-1",
-// "-2" ... added when that name is taken).
+// What a change does with a damaged file: fail on it and leave it as it is, or repair it: keep
+// every value of the lines that still read, drop the damaged lines (and the values below a
+// damaged key line), and keep the damaged file beside the new one as
+// "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-1", "-2" ... added when that name is taken).
 enum class Damaged { Refuse, KeepAside };
 
 // Re-reads the file under the lock beside it, lets `change` edit the hive, and writes the
-// result when `change` succeeded and altered something. Stale temporary copies of killed
-// writers are removed first; a SIGTERM while this writes its own removes that. A symbolic link
-// in the file's place stays: its target is replaced in its own folder, and an existing file
-// keeps its mode (a new one is private to the user). A damaged file given way to is set aside
-// only once the new file is written, in the same replace. Returns `change`'s result or the
-// file's error; on any error the file is unchanged.
-LONG UpdateHive(const std::function<LONG(Hive&)>& change, Damaged whenDamaged = Damaged::Refuse);
+// result when `change` succeeded and altered something (a repair always writes). The new
+// version is written into an unnamed file that gets a name only for the moment of its rename
+// (a named copy where the filesystem has no unnamed files), so no signal leaves a copy; the
+// copies of writers killed at that moment are removed first. A symbolic link in the file's
+// place stays: its target is replaced in its own folder, and an existing file keeps its mode
+// (a new one is private to the user). A damaged file given way to is set aside only once the
+// new file is written, before the rename. The file, its folder and a folder made for it are
+// synced. Returns `change`'s result or the file's error; on any error the file is unchanged
+// (but for a folder that cannot be synced after the rename, which fails the write all the same)
+// and `cause`, when given, receives one line naming the file or folder and the system's reason
+// (it is left empty for an error of `change`).
+LONG UpdateHive(const std::function<LONG(Hive&)>& change, Damaged whenDamaged = Damaged::Refuse,
+                std::string* cause = nullptr);
 
-// Where the file is damaged.
+// Why the file cannot be read as it is now.
+struct HiveProblem {
+  enum class Kind { Damaged, Unreadable, NoFolder };
+  Kind kind;
+  std::filesystem::path file;  // empty for NoFolder
+  int line = 0;                // Damaged: the first damaged line, counted from 1
+  std::string reason;          // Unreadable: the system's reason, "not a regular file", "larger than 16 MiB"
+};
+// None when the file reads or is missing.
+std::optional<HiveProblem> FindHiveProblem();
+// "the settings file <path> is damaged at line <n>", "the settings file <path> cannot be read:
+// <reason>", "there is no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set".
+std::string DescribeProblem(const HiveProblem& problem);
+
+// Where the file is damaged, for callers that name a damaged line themselves.
 struct HiveDamage {
   std::filesystem::path file;
   int line = 0;  // the first damaged line, counted from 1
 };
-// "the settings file <path> is damaged at line <n>": the line on standard error says it, and
-// the setup dialog's box begins with it.
+// "the settings file <path> is damaged at line <n>", as DescribeProblem says it.
 std::string DescribeDamage(const HiveDamage& damage);
-// The damage of the file as it is now; none when it reads, is missing, or cannot be read.
-std::optional<HiveDamage> FindHiveDamage();
 
 }  // namespace registry

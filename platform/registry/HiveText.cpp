@@ -185,11 +185,12 @@ bool ParseValueLine(Key* key, std::string_view line) {
 
 }  // namespace
 
-std::optional<Hive> ParseHive(std::string_view text, int* damagedLine) {
+Hive ReadHive(std::string_view text, int* damagedLine) {
   if (text.ends_with('\n')) text.remove_suffix(1);
   Hive hive;
   std::set<std::string> listed;
-  Key* key = nullptr;
+  Key* key = nullptr;  // null after a damaged key line too: its values belong to no known key
+  int firstDamaged = 0;
   for (int number = 1;; ++number) {
     const auto cut = text.find('\n');
     const auto line = text.substr(0, cut);
@@ -202,13 +203,20 @@ std::optional<Hive> ParseHive(std::string_view text, int* damagedLine) {
     } else if (!line.empty()) {
       good = ParseValueLine(key, line);
     }
-    if (!good) {
-      if (damagedLine) *damagedLine = number;
-      return std::nullopt;
-    }
-    if (cut == std::string_view::npos) return hive;
+    if (!good && firstDamaged == 0) firstDamaged = number;
+    if (cut == std::string_view::npos) break;
     text.remove_prefix(cut + 1);
   }
+  if (damagedLine) *damagedLine = firstDamaged;
+  return hive;
+}
+
+std::optional<Hive> ParseHive(std::string_view text, int* damagedLine) {
+  int damaged = 0;
+  Hive hive = ReadHive(text, &damaged);
+  if (damaged == 0) return hive;
+  if (damagedLine) *damagedLine = damaged;
+  return std::nullopt;
 }
 
 std::string FormatHive(const Hive& hive) {

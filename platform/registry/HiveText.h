@@ -17,6 +17,10 @@ inline constexpr std::string_view kHiveHeader = "QUILLMONT REGISTRY 1";
 // newline aside), with the number of the first damaged line (from 1, the header) in
 // `damagedLine`; nothing is guessed. Parents a file leaves out are added.
 std::optional<Hive> ParseHive(std::string_view text, int* damagedLine = nullptr);
+// What a damaged text still holds: the values of every line that reads, in a hive that
+// FormatHive writes as before. A damaged line is dropped, and so are the values below a damaged
+// key line up to the next key. `damagedLine` gets the first damaged line, or 0 when none.
+Hive ReadHive(std::string_view text, int* damagedLine);
 std::string FormatHive(const Hive& hive);
 
 }  // namespace registry

@@ -8,8 +8,8 @@
 
 namespace {
 
-[[noreturn]] void Raise(const char* message, const AnsiString& name) {
-  throw ERegistryException(Format(message, name.c_str()));
+[[noreturn]] void Raise(const char* message, const AnsiString& name, std::string cause = {}) {
+  throw ERegistryException(Format(message, name.c_str()), std::move(cause));
 }
 
 constexpr const char* kGetFailed = "Failed to get data for '%s'";
@@ -198,9 +198,8 @@ int TRegistry::ReadBinaryData(const AnsiString& name, void* buffer, int bufSize)
 }
 
 void TRegistry::Put(const registry::Value& value) {
-  if (RegSetValueExA(currentKey_, value.name.c_str(), 0, value.type, value.data.data(),
-                     static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS)
-    Raise(kSetFailed, value.name);
+  std::string cause;
+  if (registry::SetValue(currentKey_, value, &cause) != ERROR_SUCCESS) Raise(kSetFailed, value.name, std::move(cause));
 }
 
 void TRegistry::WriteInteger(const AnsiString& name, int value) { Put(IntegerValue(name, value)); }
@@ -219,16 +218,19 @@ void TRegistry::WriteBinaryData(const AnsiString& name, const void* buffer, int 
 
 void TRegistry::WriteValues(const AnsiString& key, const TRegValues& values, registry::Damaged whenDamaged) {
   const auto& all = values.Values();
-  if (registry::SetValues(BaseKey(key), SubKey(key).c_str(), access_, all, whenDamaged) != ERROR_SUCCESS)
-    Raise(kSetFailed, all.empty() ? AnsiString() : AnsiString(all.front().name));
+  std::string cause;
+  if (registry::SetValues(BaseKey(key), SubKey(key).c_str(), access_, all, whenDamaged, &cause) != ERROR_SUCCESS)
+    Raise(kSetFailed, all.empty() ? AnsiString() : AnsiString(all.front().value.name), std::move(cause));
 }
 
-void TRegValues::AddInteger(const AnsiString& name, int value) { values_.push_back(IntegerValue(name, value)); }
+void TRegValues::Add(registry::Value value, TWhen When) { values_.push_back({std::move(value), When == IfUnreadable}); }
 
-void TRegValues::AddBool(const AnsiString& name, bool value) { AddInteger(name, value ? 1 : 0); }
+void TRegValues::AddInteger(const AnsiString& name, int value, TWhen When) { Add(IntegerValue(name, value), When); }
 
-void TRegValues::AddFloat(const AnsiString& name, double value) { values_.push_back(FloatValue(name, value)); }
+void TRegValues::AddBool(const AnsiString& name, bool value, TWhen When) { AddInteger(name, value ? 1 : 0, When); }
 
-void TRegValues::AddString(const AnsiString& name, const AnsiString& value) {
-  values_.push_back(StringValue(name, value));
+void TRegValues::AddFloat(const AnsiString& name, double value, TWhen When) { Add(FloatValue(name, value), When); }
+
+void TRegValues::AddString(const AnsiString& name, const AnsiString& value, TWhen When) {
+  Add(StringValue(name, value), When);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/WinReg.h"
@@ -14,21 +16,32 @@ enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 // "Failed to set data for '%s'", with the value's name.
 class ERegistryException : public Exception {
  public:
-  using Exception::Exception;
+  explicit ERegistryException(AnsiString message, std::string cause = {})
+      : Exception(std::move(message)), Cause(std::move(cause)) {}
+  // For a write that failed with the settings file: one line naming the file (or its folder)
+  // and the system's reason, e.g. "the settings file <path> cannot be written: No space left
+  // on device". Empty when there is none (no open key, no write access).
+  std::string Cause;
 };
 
 // Values to be written together by TRegistry::WriteValues, each in the form its typed write
 // stores it, in the order added.
 class TRegValues {
  public:
-  void AddInteger(const AnsiString& name, int value);
-  void AddBool(const AnsiString& name, bool value);
-  void AddFloat(const AnsiString& name, double value);
-  void AddString(const AnsiString& name, const AnsiString& value);
-  const std::vector<registry::Value>& Values() const { return values_; }
+  // IfUnreadable: written only where the key holds no value of that name that its typed read
+  // reads (missing, of another type or size, lost with a damaged line); else the file's stays.
+  enum TWhen { Always, IfUnreadable };
+
+  void AddInteger(const AnsiString& name, int value, TWhen When = Always);
+  void AddBool(const AnsiString& name, bool value, TWhen When = Always);
+  void AddFloat(const AnsiString& name, double value, TWhen When = Always);
+  void AddString(const AnsiString& name, const AnsiString& value, TWhen When = Always);
+  const std::vector<registry::ValueToSet>& Values() const { return values_; }
 
  private:
-  std::vector<registry::Value> values_;
+  void Add(registry::Value value, TWhen When);
+
+  std::vector<registry::ValueToSet> values_;
 };
 
 class TRegistry {
@@ -73,7 +86,7 @@ class TRegistry {
   int ReadBinaryData(const AnsiString& name, void* buffer, int bufSize);
 
   // A write the registry refuses (no open key, no write access, file trouble) raises
-  // "Failed to set data".
+  // "Failed to set data", with the file trouble in its Cause.
   void WriteInteger(const AnsiString& name, int value);
   void WriteBool(const AnsiString& name, bool value);
   void WriteFloat(const AnsiString& name, double value);
@@ -82,8 +95,9 @@ class TRegistry {
   // All the values in one replace of the file, `key` (named as OpenKey names it) and its
   // parents created when missing, so a program killed meanwhile leaves all of them or none; the
   // open key stays as it is. When the registry refuses them (write access, file trouble),
-  // nothing of them is stored and "Failed to set data" is raised with the first value's name.
-  // `whenDamaged` says what becomes of a damaged file.
+  // nothing of them is stored and "Failed to set data" is raised with the first value's name
+  // and the file trouble in its Cause. `whenDamaged` says what becomes of a damaged file: a
+  // repair keeps the values of every key that still read.
   void WriteValues(const AnsiString& key, const TRegValues& values,
                    registry::Damaged whenDamaged = registry::Damaged::Refuse);
 

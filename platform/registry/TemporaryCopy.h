@@ -1,42 +1,48 @@
-// The temporary copy a writer makes beside the file it replaces: private to the user, renamed
-// over the file once complete and removed otherwise, also by a SIGTERM that ends the program.
+// The new version of a file while it is written: by preference an unnamed file in the file's
+// folder, which vanishes with the process whatever ends it and gets a name only for the moment
+// of its rename; else a named copy beside the file, removed unless it was renamed into place.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <mutex>
-#include <string_view>
+#include <string>
 
 namespace registry {
 
-// Copies are named so, beside the file they replace: "<name>.new-" and six characters.
-inline constexpr std::string_view kCopyInfix = ".new-";
-inline constexpr std::size_t kCopyRandom = 6;
-
-// While a copy exists, a SIGTERM to the process, on whichever thread it lands, removes the copy
-// before the program ends as SIGTERM ends it (a handler installed before the first copy runs
-// after the removal instead). One copy exists at a time in a process.
 class TemporaryCopy {
  public:
-  // Creates the copy beside `file`; Valid says whether that worked.
-  explicit TemporaryCopy(const std::filesystem::path& file);
-  // Removes the copy unless it was renamed into place.
+  // Unnamed needs a filesystem that makes unnamed files and links them to names.
+  enum class Kind { Unnamed, Named };
+
+  // Creates the copy in the folder of `file`, private to the user; Error says whether it worked.
+  TemporaryCopy(const std::filesystem::path& file, Kind kind);
+  // Closes the copy and removes the name it got unless that was renamed into place.
   ~TemporaryCopy();
   TemporaryCopy(const TemporaryCopy&) = delete;
   TemporaryCopy& operator=(const TemporaryCopy&) = delete;
 
-  bool Valid() const { return fd_ >= 0; }
+  // 0 when the copy was made, else the errno of the failure.
+  int Error() const { return error_; }
   int Descriptor() const { return fd_; }
-  // Closes the copy, saying whether the close (the last chance to see a write error) worked.
-  bool Close();
-  // Renames the complete copy over `file`.
-  bool RenameOver(const std::filesystem::path& file);
+  // Gives the complete, synced copy a name: the file's own where there is no file yet (the
+  // copy is in place then), else a copy name. 0 or the errno of the failure. A named copy has
+  // its name from the start.
+  int Name();
+  // Renames the named copy over the file, unless it is in place already: 0 or the errno.
+  int RenameOver();
+
+  // Whether `name` is a copy name for the file named `fileName`: "<fileName>.new-" and 12
+  // lowercase hex digits, a form that only writers make.
+  static bool IsCopyName(const std::string& name, const std::string& fileName);
 
  private:
-  std::unique_lock<std::mutex> onlyCopy_;
+  int LinkUnnamed(const std::filesystem::path& name) const;
+
+  std::filesystem::path file_;
+  Kind kind_;
   int fd_ = -1;
-  bool created_ = false;
-  bool renamed_ = false;
+  int error_ = 0;
+  std::filesystem::path name_;  // the copy's name while it has one that is not the file's
+  bool inPlace_ = false;
 };
 
 }  // namespace registry

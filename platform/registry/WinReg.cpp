@@ -84,9 +84,9 @@ LONG LoadRoot(Root root, std::shared_ptr<const Hive>& hive) {
 }
 
 LONG UpdateRoot(Root root, const std::function<LONG(Hive&)>& change,
-                registry::Damaged whenDamaged = registry::Damaged::Refuse) {
+                registry::Damaged whenDamaged = registry::Damaged::Refuse, std::string* cause = nullptr) {
   if (root != Root::CurrentUser) return ERROR_ACCESS_DENIED;
-  return registry::UpdateHive(change, whenDamaged);
+  return registry::UpdateHive(change, whenDamaged, cause);
 }
 
 // The value a handle's key holds under `name` ("" when null), for a read; `hive` keeps it.
@@ -105,8 +105,8 @@ LONG FindValue(HKEY handle, LPCSTR name, std::shared_ptr<const Hive>& hive, cons
 }
 
 // Runs `edit` on the values of a handle's key inside a locked update.
-LONG EditValues(HKEY handle,
-                const std::function<LONG(std::map<std::string, registry::Value>&)>& edit) {
+LONG EditValues(HKEY handle, const std::function<LONG(std::map<std::string, registry::Value>&)>& edit,
+                std::string* cause = nullptr) {
   KeyRef key;
   if (const LONG rc = Resolve(handle, nullptr, key); rc != ERROR_SUCCESS) return rc;
   if ((key.access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -115,7 +115,7 @@ LONG EditValues(HKEY handle,
     registry::Key* found = registry::FindKey(hive, key.path);
     if (found == nullptr) return ERROR_ACCESS_DENIED;  // no values on the root itself
     return edit(found->values);
-  });
+  }, registry::Damaged::Refuse, cause);
 }
 
 bool IsStoredType(DWORD type) {
@@ -131,12 +131,29 @@ std::optional<registry::Value> StoredValue(const std::string& name, DWORD type, 
   return value;
 }
 
-void Store(std::map<std::string, registry::Value>& values, const registry::Value& value) {
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
+// Whether `held` reads as `wanted` would: a text as any text, a number in its own type and size.
+bool ReadsAs(const registry::Value& held, const registry::Value& wanted) {
+  if (IsText(wanted.type)) return IsText(held.type);
+  return held.type == wanted.type && held.data.size() == wanted.data.size();
+}
+
+void Store(std::map<std::string, registry::Value>& values, const registry::Value& value, bool ifUnreadable = false) {
   const auto [it, added] = values.try_emplace(win32::NameKey(value.name), value);
-  if (!added) {  // an existing value keeps the spelling of its name
-    it->second.type = value.type;
-    it->second.data = value.data;
-  }
+  if (added || (ifUnreadable && ReadsAs(it->second, value))) return;
+  // An existing value keeps the spelling of its name.
+  it->second.type = value.type;
+  it->second.data = value.data;
+}
+
+LONG SetOne(HKEY hKey, LPCSTR lpValueName, DWORD dwType, const BYTE* lpData, DWORD cbData, std::string* cause) {
+  const auto value = StoredValue(lpValueName != nullptr ? lpValueName : "", dwType, lpData, cbData);
+  if (!value) return ERROR_INVALID_PARAMETER;
+  return EditValues(hKey, [&](std::map<std::string, registry::Value>& values) {
+    Store(values, *value);
+    return ERROR_SUCCESS;
+  }, cause);
 }
 
 // No exception leaves a registry function: one raised inside (memory running out) fails the
@@ -220,14 +237,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwType,
                     const BYTE* lpData, DWORD cbData) {
-  return Guarded(ERROR_WRITE_FAULT, [&]() -> LONG {
-    const auto value = StoredValue(lpValueName != nullptr ? lpValueName : "", dwType, lpData, cbData);
-    if (!value) return ERROR_INVALID_PARAMETER;
-    return EditValues(hKey, [&](std::map<std::string, registry::Value>& values) {
-      Store(values, *value);
-      return ERROR_SUCCESS;
-    });
-  });
+  return Guarded(ERROR_WRITE_FAULT, [&] { return SetOne(hKey, lpValueName, dwType, lpData, cbData, nullptr); });
 }
 
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
@@ -254,24 +264,30 @@ LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) {
   });
 }
 
-LONG registry::SetValues(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, std::span<const Value> values,
-                         Damaged whenDamaged) {
+LONG registry::SetValue(HKEY hKey, const Value& value, std::string* cause) {
+  return Guarded(ERROR_WRITE_FAULT, [&] {
+    return SetOne(hKey, value.name.c_str(), value.type, value.data.data(), static_cast<DWORD>(value.data.size()), cause);
+  });
+}
+
+LONG registry::SetValues(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, std::span<const ValueToSet> values,
+                         Damaged whenDamaged, std::string* cause) {
   return Guarded(ERROR_WRITE_FAULT, [&]() -> LONG {
     KeyRef key;
     if (const LONG rc = Resolve(hKey, lpSubKey, key); rc != ERROR_SUCCESS) return rc;
     if ((samDesired & KEY_SET_VALUE) == 0 || key.path.empty()) return ERROR_ACCESS_DENIED;
-    std::vector<Value> stored;
-    for (const Value& v : values) {
-      auto value = StoredValue(v.name, v.type, v.data.data(), static_cast<DWORD>(v.data.size()));
+    std::vector<ValueToSet> stored;
+    for (const ValueToSet& v : values) {
+      auto value = StoredValue(v.value.name, v.value.type, v.value.data.data(), static_cast<DWORD>(v.value.data.size()));
       if (!value) return ERROR_INVALID_PARAMETER;
-      stored.push_back(std::move(*value));
+      stored.push_back({std::move(*value), v.ifUnreadable});
     }
     const auto names = *SplitKeyPath(key.path);
     return UpdateRoot(key.root, [&](Hive& hive) {
       CreateKey(hive, names);
       Key& target = *FindKey(hive, key.path);
-      for (const Value& value : stored) Store(target.values, value);
+      for (const ValueToSet& v : stored) Store(target.values, v.value, v.ifUnreadable);
       return ERROR_SUCCESS;
-    }, whenDamaged);
+    }, whenDamaged, cause);
   });
 }

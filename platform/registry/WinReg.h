@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/registry/HiveFile.h"
 #include "platform/win32/WinError.h"
@@ -66,11 +67,24 @@ LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 
 namespace registry {
 
+// A value for SetValues. With `ifUnreadable` it is written only where the key holds no value of
+// its name that reads as it would (a text as any text, a number in its own type and size):
+// missing, of another type or size, or lost with a damaged line. Else the file's value stays.
+struct ValueToSet {
+  Value value;
+  bool ifUnreadable = false;
+};
+
 // Not one of the platform's functions: values of one key written together, the key and its
 // parents created when missing, in one replace of the file, so a program killed meanwhile leaves
 // all of them or none. Needs KEY_SET_VALUE in `samDesired`, the access the key is written with.
 // The values are stored as RegSetValueExA stores each, in their order (a later one of the same
-// name wins); `whenDamaged` says what becomes of a damaged file.
-LONG SetValues(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, std::span<const Value> values, Damaged whenDamaged);
+// name wins); `whenDamaged` says what becomes of a damaged file. On a failure with the file,
+// `cause` receives the line that says it, as UpdateHive gives it.
+LONG SetValues(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, std::span<const ValueToSet> values, Damaged whenDamaged,
+               std::string* cause = nullptr);
+
+// RegSetValueExA for one value, with the cause of a failure with the file as SetValues gives it.
+LONG SetValue(HKEY hKey, const Value& value, std::string* cause);
 
 }  // namespace registry

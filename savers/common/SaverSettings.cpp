@@ -1,6 +1,9 @@
-// The desktop's mode from the screen's device context, the first run's shared values, and the
-// settings file's trouble on standard error.
+// The desktop's mode from the screen's device context, the first run's shared values, their
+// ranges, and the settings file's trouble on standard error.
 #include "savers/common/SaverSettings.h"
+
+#include <algorithm>
+#include <limits>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/registry/HiveFile.h"
@@ -15,8 +18,15 @@ TDesktopMode DesktopMode() {
   return mode;
 }
 
+namespace {
+
+int ToInt(long long Value) {
+  return static_cast<int>(std::clamp<long long>(Value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 TSaverSettings FirstRunSaverSettings(const TDesktopMode& Desktop, int ColorClock) {
-  constexpr int ClockMargin = 20;
   TSaverSettings s;
   s.ResHor = Desktop.Width;
   s.ResVert = Desktop.Height;
@@ -25,6 +35,25 @@ TSaverSettings FirstRunSaverSettings(const TDesktopMode& Desktop, int ColorClock
   s.clockY = s.clockRad + ClockMargin;
   s.ColorClock = ColorClock;
   return s;
+}
+
+// In 64 bits: stored radii, centres and sizes are unbounded.
+int ClockRadiusInRange(long long Radius, int ScreenHeight) {
+  return ToInt(Radius < MinClockRadius ? MinClockRadius : std::min(Radius, ScreenHeight / 2 - 40LL));
+}
+
+int ClockCentreInRange(long long Centre, int Radius, int Extent) {
+  const long long margin = Radius + static_cast<long long>(ClockMargin);
+  if (Centre < margin) return ToInt(margin);
+  if (Centre > Extent - margin) return ToInt(Extent - margin);
+  return ToInt(Centre);
+}
+
+void KeepInRange(TSaverSettings& Settings) {
+  Settings.Gamma = std::clamp(Settings.Gamma, 0, MaxGamma);
+  Settings.clockRad = ClockRadiusInRange(Settings.clockRad, Settings.ResVert);
+  Settings.clockX = ClockCentreInRange(Settings.clockX, Settings.clockRad, Settings.ResHor);
+  Settings.clockY = ClockCentreInRange(Settings.clockY, Settings.clockRad, Settings.ResVert);
 }
 
 void SaySettingsTrouble(const AnsiString& Text) {

@@ -3,8 +3,8 @@
 #include "savers/common/SceneForm.h"
 
 #include <cstdlib>
-#include <exception>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/registry/Registry.h"
@@ -34,6 +34,7 @@ TSceneForm::TSceneForm(TComponent* AOwner, TSaverSettings& Settings, const char*
   SetReg1->SetCompanyName("Quillmont");
   SetReg1->SetProductName(ProductName);
 
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
   OnKeyPress = [this](TObject* Sender, char& Key) { FormKeyPress(Sender, Key); };
   DDmain1->OnError = [this](TObject* Sender) { DDmain1Error(Sender); };
@@ -88,16 +89,27 @@ bool TSceneForm::BeginFrame(bool& Done) {
   return !FSceneClosed;
 }
 
-TSceneForm::TSetUp::TSetUp(TSceneForm& Scene) : FScene(Scene), FExceptions(std::uncaught_exceptions()) {
-  FScene.FSettingUp = true;
+void TSceneForm::FormCreate(TObject*) {
+  FSettingUp = true;
+  try {
+    SetUpScene();
+  } catch (...) {
+    FSettingUp = false;
+    EndFailedSetUp();
+    throw;
+  }
+  FSettingUp = false;
 }
 
-TSceneForm::TSetUp::~TSetUp() {
-  FScene.FSettingUp = false;
-  if (std::uncaught_exceptions() == FExceptions) return;
-  FScene.CloseScene();
+void TSceneForm::EndFailedSetUp() {
   MarkErrorEnd();
   Application->Terminate();
+  try {
+    CloseScene();
+  } catch (Exception& E) {
+    // Shown before the set-up's own exception, which goes on.
+    Application->ShowException(&E);
+  }
 }
 
 void TSceneForm::ApplyGamma() {
@@ -125,7 +137,7 @@ void TSceneForm::StopRun() {
 
 void TSceneForm::MoveClock(int& Center, int Step, int Limit, const char* Name) {
   // In 64 bits: the stored radius, centre and screen size are not bounded.
-  const long long margin = static_cast<long long>(FSettings.clockRad) + 20;
+  const long long margin = static_cast<long long>(FSettings.clockRad) + ClockMargin;
   const long long next = static_cast<long long>(Center) + Step;
   const bool inside = Step < 0 ? margin < Center : Center < Limit - margin;
   if (inside && next >= std::numeric_limits<int>::min() && next <= std::numeric_limits<int>::max())
@@ -138,13 +150,17 @@ void TSceneForm::MoveClock(int& Center, int Step, int Limit, const char* Name) {
 
 void TSceneForm::StoreSetting(const char* Name, int Value) {
   bool stored = false;
+  std::string cause;
   try {
     stored = SetReg1->Write(Name, Value);
-  } catch (ERegistryException&) {
+  } catch (ERegistryException& E) {
+    cause = E.Cause;
   }
   // No box: the display covers the screen, and the run goes on with the value.
-  if (!stored && !std::exchange(FStoreFailureSaid, true))
-    SaySettingsTrouble(AnsiString("cannot store '") + Name + "'");
+  if (stored || std::exchange(FStoreFailureSaid, true)) return;
+  const AnsiString failed = AnsiString("cannot store '") + Name + "'";
+  if (cause.empty()) SaySettingsTrouble(failed);
+  else SayOnStandardError(failed + ": " + cause);
 }
 
 void TSceneForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {

@@ -36,6 +36,9 @@ class TSceneForm : public TForm {
   virtual void CloseScene() = 0;
   // Tears the scene down and shows the display's error; the program then ends.
   void DDmain1Error(TObject* Sender);
+  // Set-up (OnCreate): the program's SetUpScene; when that throws, the run ends there and the
+  // application object shows the exception.
+  void FormCreate(TObject* Sender);
 
   TDDmain* DDmain1;
   TPanel* Panel1;
@@ -97,20 +100,12 @@ class TSceneForm : public TForm {
   // A refused password resumes the run; the program clears what it latched.
   virtual void RunResumed() {}
 
-  // Marks the time set-up (OnCreate) runs. A set-up that an exception stops ends the run: the
-  // application object shows the exception, and the program ends with an error status instead
-  // of going on to a scene without its display.
-  class TSetUp {
-   public:
-    explicit TSetUp(TSceneForm& Scene);
-    ~TSetUp();
-    TSetUp(const TSetUp&) = delete;
-    TSetUp& operator=(const TSetUp&) = delete;
-
-   private:
-    TSceneForm& FScene;
-    int FExceptions;  // those in flight when set-up began
-  };
+  // The program's set-up steps, once, before the message loop: settings, display, pictures,
+  // and the run started.
+  virtual void SetUpScene() = 0;
+  // The end of a set-up that an exception stopped: the run ends with an error status and the
+  // scene is torn down, instead of going on to a scene without its display.
+  void EndFailedSetUp();
 
   bool FSettingUp = false;
   bool FSceneClosed = false;
@@ -119,7 +114,7 @@ class TSceneForm : public TForm {
   // One pixel towards Step, kept clockRad + 20 from the edges, and stored under Name.
   void MoveClock(int& Center, int Step, int Limit, const char* Name);
   // A setting a key changed, stored at once; the first one that cannot be stored in a run is
-  // said on standard error.
+  // said on standard error, with the file and the system's reason.
   void StoreSetting(const char* Name, int Value);
 
   bool FStoreFailureSaid = false;

@@ -14,7 +14,8 @@
 
 namespace {
 
-bool errorEnd = false;  // main thread only
+bool errorEnd = false;          // main thread only
+bool settingsUnstored = false;  // main thread only
 
 // The class library's ParamStr: the Index-th argument, empty when there is none.
 AnsiString ParamStr(std::span<const AnsiString> Params, std::size_t Index) {
@@ -111,6 +112,7 @@ TSaverMode SaverMode(const AnsiString& Param1) {
 
 int RunScreenSaver(std::span<const AnsiString> Params, const TSaverProgram& Program) {
   errorEnd = false;
+  settingsUnstored = false;
   try {
     switch (SaverMode(ParamStr(Params, 1))) {
       case TSaverMode::FullScreen:
@@ -140,10 +142,12 @@ int RunScreenSaver(std::span<const AnsiString> Params, const TSaverProgram& Prog
     MarkErrorEnd();
   }
   // The host learns of a failure from the exit status, not only from the box the user saw.
-  return errorEnd ? 1 : 0;
+  return errorEnd || settingsUnstored ? 1 : 0;
 }
 
 void MarkErrorEnd() { errorEnd = true; }
+
+void MarkSettingsUnstored(bool Unstored) { settingsUnstored = Unstored; }
 
 void SayOnStandardError(const AnsiString& What) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, What.c_str());

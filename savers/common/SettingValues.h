@@ -10,8 +10,10 @@
 #include <variant>
 
 #include "components/SetReg.h"
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/Registry.h"
 #include "savers/common/SaverSettings.h"
+#include "savers/common/ScreenSaver.h"
 
 template <class TSettings>
 struct TSettingValue {
@@ -51,14 +53,28 @@ constexpr std::array<TSettingValue<TSettings>, SaverSettingValues.size() + N> Wi
 }
 
 // Writes every value of the table, in its order, in one replace of the settings file: a run
-// killed meanwhile leaves all of them or none. Raises the store's "Failed to set data" when the
-// file cannot take them; then nothing is stored.
+// killed meanwhile leaves all of them or none. A value equal to its field in `Unchanged` (the
+// values as the file held them when they were loaded) is written only where the file holds none
+// that can be read, so what another program stored since stays. Raises the store's "Failed to
+// set data" when the file cannot take them; then nothing is stored.
 template <class TSettings>
 void WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<const TSettingValue<TSettings>> Values,
-                        registry::Damaged WhenDamaged = registry::Damaged::Refuse) {
+                        registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                        const TSettings* Unchanged = nullptr) {
   TSetReg::TValues values;
-  for (const auto& value : Values) std::visit([&](auto Field) { values.Add(value.Name, Settings.*Field); }, value.Field);
+  for (const auto& value : Values)
+    std::visit(
+        [&](auto Field) {
+          const bool changed = !Unchanged || !(Settings.*Field == Unchanged->*Field);
+          values.Add(value.Name, Settings.*Field, changed ? TRegValues::Always : TRegValues::IfUnreadable);
+        },
+        value.Field);
   Store.Write(values, WhenDamaged);
+}
+
+// The store's failed write in one line: what failed and, when known, the file and the system's reason.
+inline AnsiString WriteFailure(const ERegistryException& E) {
+  return E.Cause.empty() ? E.Message : E.Message + ": " + E.Cause;
 }
 
 template <class TSettings>
@@ -71,15 +87,22 @@ struct TSettingsLoad {
   std::function<void(TSettings&)> AfterDesktopMode;
   // The dialog's load: a value that cannot be read takes its first-run value and the load goes
   // on, so the dialog can still open and store a complete set; the first such value's error is
-  // raised once all are read. Without it the load stops at that value.
+  // raised once all are read. Without it the load stops at that value. A settings file that
+  // cannot be read is left to the dialog to say.
   bool FirstRunForUnreadable = false;
+  // When given, receives the values as the file holds them (the first-run values of those it
+  // lacks), before the desktop's mode and the ranges change them; left empty when the file
+  // cannot be read or the first run's values could not be stored.
+  std::optional<TSettings>* AsStored = nullptr;
 };
 
 // Reads the values in storage order, the desktop's mode in place of the stored one when the
-// settings ask for it. Without the key (the first value not found) it stores the first-run
-// values instead and returns false; a first run that cannot store them says so on standard
-// error and goes on with them. A value that cannot be read (missing, or of another type) raises
-// the store's exception, which is also said on standard error with the settings file.
+// settings ask for it, then keeps every value within its range (KeepInRange). Without the key
+// (the first value not found) it stores the first-run values instead and returns false; a first
+// run that cannot store them says so on standard error and goes on with them. A settings file
+// that cannot be read (damaged, refused) is not stored over: the run says that it goes on with
+// the first-run values. A value that cannot be read (missing, or of another type) raises the
+// store's exception, which is also said on standard error with the settings file.
 template <class TSettings>
 bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<TSettings>& Load) {
   // ResHor, ResVert and ColorDepth are the 7th to 9th values: the desktop's mode comes after them.
@@ -106,14 +129,24 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
   };
   if (!read(0, 1)) {
     Settings = Load.FirstRun;
+    KeepInRange(Settings);
+    if (const auto problem = registry::FindHiveProblem()) {
+      const bool aFile = problem->kind != registry::HiveProblem::Kind::NoFolder;
+      if (!Load.FirstRunForUnreadable)
+        SayOnStandardError("runs on the first-run settings, as " + registry::DescribeProblem(*problem) +
+                           (aFile ? "; the file is left as it is" : ""));
+      return false;
+    }
     try {
       WriteSettingValues(Store, Settings, Load.Values);
-    } catch (ERegistryException&) {
-      SaySettingsTrouble("cannot store the first run's settings");
+      if (Load.AsStored) *Load.AsStored = Settings;
+    } catch (ERegistryException& E) {
+      SayOnStandardError("cannot store the first run's settings: " + WriteFailure(E));
     }
     return false;
   }
   read(1, AfterModeValues);
+  const TDesktopMode stored{Settings.ResHor, Settings.ResVert, Settings.ColorDepth};
   if (Settings.flag_defres) {
     Settings.ResHor = Load.Desktop.Width;
     Settings.ResVert = Load.Desktop.Height;
@@ -121,6 +154,13 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
     if (Load.AfterDesktopMode) Load.AfterDesktopMode(Settings);
   }
   read(AfterModeValues, Load.ReadCount);
+  if (Load.AsStored) {
+    *Load.AsStored = Settings;
+    (*Load.AsStored)->ResHor = stored.Width;
+    (*Load.AsStored)->ResVert = stored.Height;
+    (*Load.AsStored)->ColorDepth = stored.Depth;
+  }
+  KeepInRange(Settings);
   if (unreadable) {
     SaySettingsTrouble(unreadable->Message);
     throw *unreadable;

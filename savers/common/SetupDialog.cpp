@@ -12,6 +12,7 @@
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Resources.h"
 #include "savers/common/ScreenSaver.h"
+#include "savers/common/SettingValues.h"
 
 const std::array<const char*, 3> SoundNote = {
     "If you don't hear the sound, download and ",
@@ -39,9 +40,6 @@ const std::array<const char*, 4> ClockNote = {
 
 namespace {
 
-constexpr int DefaultClockRadius = 70;
-constexpr int ClockMargin = 20;  // between the clock's rim and the screen's edge
-
 // Optional blanks and a sign, then digits up to the first other character; no digits read as 0,
 // too many digits as the nearest value that fits.
 long long ReadInteger(const AnsiString& Text) {
@@ -53,21 +51,6 @@ long long ReadInteger(const AnsiString& Text) {
   for (; i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])); ++i)
     value = std::min<long long>(value * 10 + (Text[i] - '0'), std::numeric_limits<int>::max() + 1LL);
   return negative ? -value : value;
-}
-
-// How far the clock's centre stays from the screen's edges.
-long long Margin(int Radius) { return Radius + static_cast<long long>(ClockMargin); }
-
-int ToInt(long long Value) {
-  return static_cast<int>(std::clamp<long long>(Value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// A centre kept Margin from both ends of Extent: the low end first, as a clock too large for
-// the screen then stays at its top left. In 64 bits: stored radii and sizes are unbounded.
-int KeepInside(long long Centre, long long Margin, long long Extent) {
-  if (Centre < Margin) return ToInt(Margin);
-  if (Centre > Extent - Margin) return ToInt(Extent - Margin);
-  return ToInt(Centre);
 }
 
 }  // namespace
@@ -194,17 +177,21 @@ void TSetupDialog::BindSharedEvents() {
   Button1Cancel->OnClick = Handler(this, &TSetupDialog::Button1CancelClick);
 }
 
-void TSetupDialog::ReportDamagedSettings() {
-  const auto damage = registry::FindHiveDamage();
-  if (!damage) return;
-  AnsiString text = registry::DescribeDamage(*damage) +
-                    ".\r\nThe dialog shows the first-run settings; \"OK\" keeps the damaged file beside the new one.";
+void TSetupDialog::ReportSettingsProblem() {
+  const auto problem = registry::FindHiveProblem();
+  if (!problem) return;
+  const AnsiString described = registry::DescribeProblem(*problem);
+  SayOnStandardError(described + "; the dialog shows the first-run settings");
+  AnsiString text = described + ".\r\nThe dialog shows the first-run settings" +
+                    (problem->kind == registry::HiveProblem::Kind::Damaged
+                         ? "; \"OK\" keeps the damaged file beside the new one."
+                         : ".");
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   MessageBoxA(GetHandle(), text.c_str(), "Screen saver", MB_OK | MB_ICONWARNING);
 }
 
 void TSetupDialog::LoadAndShowSettings() {
-  ReportDamagedSettings();
+  ReportSettingsProblem();
   try {
     LoadSettings();
   } catch (Exception& E) {
@@ -218,12 +205,18 @@ bool TSetupDialog::StoreSettings() {
   try {
     // The damaged file the box named at open gives way to the new one and is kept beside it.
     WriteSettings(registry::Damaged::KeepAside);
+    MarkSettingsUnstored(false);
     return true;
+  } catch (ERegistryException& E) {
+    SayOnStandardError(WriteFailure(E));
+    // The system's own text, then the file and why.
+    const AnsiString text = E.Cause.empty() ? E.Message : E.Message + "\r\n" + E.Cause;
+    Application->MessageBox(text.c_str(), Application->GetTitle().c_str(), MB_OK | MB_ICONSTOP);
   } catch (Exception& E) {
     Application->ShowException(&E);
-    MarkErrorEnd();
-    return false;
   }
+  MarkSettingsUnstored(true);
+  return false;
 }
 
 void TSetupDialog::CheckBox1PlaySoundClick(TObject*) { FSettings.flag_PlaySound = CheckBox1PlaySound->GetChecked(); }
@@ -257,9 +250,9 @@ void TSetupDialog::SetClockEdits() {
 void TSetupDialog::ResetClock(TObject* Sender, int X, int Y) {
   const auto* radio = static_cast<TRadioButton*>(Sender);
   if (!radio->GetEnabled() || X < 0 || Y < 0 || X >= radio->GetWidth() || Y >= radio->GetHeight()) return;
-  FSettings.clockRad = DefaultClockRadius;
-  FSettings.clockX = FSettings.ResHor - DefaultClockRadius - ClockMargin;  // a mode's width, or the desktop's
-  FSettings.clockY = DefaultClockRadius + ClockMargin;
+  FSettings.clockRad = MinClockRadius;
+  FSettings.clockX = FSettings.ResHor - MinClockRadius - ClockMargin;  // a mode's width, or the desktop's
+  FSettings.clockY = MinClockRadius + ClockMargin;
   SetClockEdits();
 }
 
@@ -307,25 +300,20 @@ void TSetupDialog::Edit1XKeyPress(TObject*, char& Key) {
 }
 
 void TSetupDialog::Edit1XExit(TObject*) {
-  FSettings.clockX = KeepInside(ReadInteger(Edit1X->GetText()), Margin(FSettings.clockRad), FSettings.ResHor);
+  FSettings.clockX = ClockCentreInRange(ReadInteger(Edit1X->GetText()), FSettings.clockRad, FSettings.ResHor);
   Edit1X->SetText(IntToStr(FSettings.clockX));
 }
 
 void TSetupDialog::EditYExit(TObject*) {
-  FSettings.clockY = KeepInside(ReadInteger(EditY->GetText()), Margin(FSettings.clockRad), FSettings.ResVert);
+  FSettings.clockY = ClockCentreInRange(ReadInteger(EditY->GetText()), FSettings.clockRad, FSettings.ResVert);
   EditY->SetText(IntToStr(FSettings.clockY));
 }
 
 void TSetupDialog::Edit3RExit(TObject*) {
-  const long long radius = ReadInteger(Edit3R->GetText());
-  const long long largest = FSettings.ResVert / 2 - 40LL;
-  FSettings.clockRad = ToInt(radius < DefaultClockRadius ? DefaultClockRadius : std::min(radius, largest));
-  Edit3R->SetText(IntToStr(FSettings.clockRad));
-  const long long margin = Margin(FSettings.clockRad);
-  FSettings.clockX = KeepInside(FSettings.clockX, margin, FSettings.ResHor);
-  FSettings.clockY = KeepInside(FSettings.clockY, margin, FSettings.ResVert);
-  Edit1X->SetText(IntToStr(FSettings.clockX));
-  EditY->SetText(IntToStr(FSettings.clockY));
+  FSettings.clockRad = ClockRadiusInRange(ReadInteger(Edit3R->GetText()), FSettings.ResVert);
+  FSettings.clockX = ClockCentreInRange(FSettings.clockX, FSettings.clockRad, FSettings.ResHor);
+  FSettings.clockY = ClockCentreInRange(FSettings.clockY, FSettings.clockRad, FSettings.ResVert);
+  SetClockEdits();
 }
 
 void TSetupDialog::Label3Click(TObject*) {

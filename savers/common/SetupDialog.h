@@ -54,7 +54,9 @@ class TSetupDialog : public TForm {
  public:
   // All the program's values, or the first-run values written at once.
   virtual void LoadSettings() = 0;
-  // All the program's values as one set, for "OK".
+  // All the program's values as one set, for "OK": those the user changed, and those the file
+  // could not give when the dialog opened, as the dialog holds them; the others only where the
+  // file holds none that can be read now, so what a run stored meanwhile stays.
   virtual void WriteSettings(registry::Damaged WhenDamaged) = 0;
   // Every field into its control; the controls' handlers copy them back.
   virtual void ShowSettings() = 0;
@@ -209,15 +211,17 @@ class TSetupDialog : public TForm {
   // The first two steps of the create handler: the mode table, then the gamma probe, with the
   // gamma controls greyed without it.
   void ProbeDisplay();
-  // The last steps of the create handler: a damaged settings file named in a box, the settings
-  // loaded and shown. A value that cannot be read is named in a box and shown at its first-run
-  // value, so "OK" stores a complete set again.
+  // The last steps of the create handler: a settings file that cannot be read named in a box,
+  // the settings loaded and shown. A value that cannot be read is named in a box and shown at
+  // its first-run value, so "OK" stores a complete set again.
   void LoadAndShowSettings();
-  // A damaged settings file is named in a box when the dialog opens; "OK" keeps it beside the
-  // new one.
-  void ReportDamagedSettings();
-  // "OK"'s writing: true when the settings were stored. Otherwise the box says so, the run will
-  // end with an error status, and the dialog stays open with the user's changes.
+  // A settings file that cannot be read (damaged, refused, no folder for it) is named with the
+  // reason in a box when the dialog opens, and on standard error; "OK" keeps a damaged one
+  // beside the new one.
+  void ReportSettingsProblem();
+  // "OK"'s writing: true when the settings were stored. Otherwise the box says so with the file
+  // and the system's reason, as standard error does, the run will end with an error status
+  // unless a later "OK" stores them, and the dialog stays open with the user's changes.
   bool StoreSettings();
 
   // ShowSettings in three parts: sound, frame rate, end of run and speed; the display mode and

@@ -33,7 +33,7 @@ void TSetupDialog::BuildDisplaySheet(TTabSheet* Sheet) {
   Label8 = Add<TLabel>(GroupBox3, "Label8", {16, 40, 35, 13}, "Darken");
   Label9 = Add<TLabel>(GroupBox3, "Label9", {216, 40, 35, 13}, "Lighten");
   TrackBar1 = Add<TTrackBar>(GroupBox3, "TrackBar1", {8, 16, 249, 25, 0});
-  TrackBar1->SetMax(256);
+  TrackBar1->SetMax(MaxGamma);
   TrackBar1->SetPosition(256);
   TrackBar1->SetFrequency(5);
   TrackBar1->SetThumbLength(15);

@@ -5,13 +5,16 @@ TSaverSettings FountainFirstRunSettings(const TDesktopMode& Desktop) {
   return FirstRunSaverSettings(Desktop, FountainClockColor);
 }
 
-bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRunForUnreadable) {
+bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRunForUnreadable,
+                          std::optional<TSaverSettings>* AsStored) {
   const TDesktopMode desktop = DesktopMode();
-  return LoadSettingValues<TSaverSettings>(Store, Settings,
-                                           {SaverSettingValues, SaverSettingValues.size(),
-                                            FountainFirstRunSettings(desktop), desktop, {}, FirstRunForUnreadable});
+  return LoadSettingValues<TSaverSettings>(
+      Store, Settings,
+      {SaverSettingValues, SaverSettingValues.size(), FountainFirstRunSettings(desktop), desktop, {},
+       FirstRunForUnreadable, AsStored});
 }
 
-void WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings, registry::Damaged WhenDamaged) {
-  WriteSettingValues<TSaverSettings>(Store, Settings, SaverSettingValues, WhenDamaged);
+void WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings, registry::Damaged WhenDamaged,
+                           const TSaverSettings* Unchanged) {
+  WriteSettingValues<TSaverSettings>(Store, Settings, SaverSettingValues, WhenDamaged, Unchanged);
 }

@@ -2,6 +2,8 @@
 // orange clock on a first run; the load that the scene and the setup dialog share, and the write.
 #pragma once
 
+#include <optional>
+
 #include "components/SetReg.h"
 #include "savers/common/SettingValues.h"
 
@@ -14,10 +16,13 @@ TSaverSettings FountainFirstRunSettings(const TDesktopMode& Desktop);
 // "flag_defres" asks for it (no other depth is tried); without the key it writes the first-run
 // values instead and returns false. A value missing from the key raises the store's exception;
 // with `FirstRunForUnreadable` (the dialog) only after every value is loaded, those that cannot
-// be read at their first-run values.
-bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRunForUnreadable = false);
+// be read at their first-run values. `AsStored`: see TSettingsLoad.
+bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRunForUnreadable = false,
+                          std::optional<TSaverSettings>* AsStored = nullptr);
 
-// Writes all 14 values in storage order, in one replace of the settings file; raises the
-// store's "Failed to set data" when the file cannot take them.
+// Writes all 14 values in storage order, in one replace of the settings file, those equal to
+// `Unchanged` only where the file lacks them (WriteSettingValues); raises the store's "Failed
+// to set data" when the file cannot take them.
 void WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings,
-                           registry::Damaged WhenDamaged = registry::Damaged::Refuse);
+                           registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                           const TSaverSettings* Unchanged = nullptr);

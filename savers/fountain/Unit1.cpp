@@ -33,7 +33,6 @@ TForm1::TForm1(TComponent* AOwner) : TSceneForm(AOwner, *this, "Sorrelin") {
   LoadJpeg(Image1jet2, "JET2");
   LoadJpeg(Image1shadow, "SHADOW");
 
-  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) { FormMouseMove(Sender, Shift, X, Y); };
   DDtimer1->OnTimer = [this](TObject* Sender) { DDtimer1Timer(Sender); };
 }
@@ -43,8 +42,7 @@ TForm1::~TForm1() { CloseScene(); }
 
 void TForm1::LoadSettings() { LoadFountainSettings(*SetReg1, *this); }
 
-void TForm1::FormCreate(TObject*) {
-  TSetUp settingUp(*this);
+void TForm1::SetUpScene() {
   Application->OnIdle = [this](TObject* Sender, bool& Done) { RenderFrame(Sender, Done); };
   PageParity = false;
   AnimFrame = 0;

@@ -14,8 +14,7 @@ class TForm1 : public TSaverSettings, public TSceneForm {
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
 
-  // Set-up (OnCreate), once, before the message loop.
-  void FormCreate(TObject* Sender);
+  void SetUpScene() override;
   // One whole frame; the application's idle handler.
   void RenderFrame(TObject* Sender, bool& Done);
   // The next frame index, on the timer's thread.

@@ -47,9 +47,11 @@ void TForm2::FormCreate(TObject*) {
   LoadAndShowSettings();
 }
 
-void TForm2::LoadSettings() { LoadFountainSettings(*SetReg1, *this, true); }
+void TForm2::LoadSettings() { LoadFountainSettings(*SetReg1, *this, true, &AsStored); }
 
-void TForm2::WriteSettings(registry::Damaged WhenDamaged) { WriteFountainSettings(*SetReg1, *this, WhenDamaged); }
+void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
+  WriteFountainSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
+}
 
 void TForm2::ShowSettings() {
   ShowGeneralSettings();

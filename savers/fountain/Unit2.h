@@ -2,6 +2,8 @@
 // "OK" writes the 14 values together.
 #pragma once
 
+#include <optional>
+
 #include "savers/common/SetupDialog.h"
 
 // The settings come first, so the shared dialog is made on fields that already exist.
@@ -19,6 +21,8 @@ class TForm2 : public TSaverSettings, public TSetupDialog {
   void Button1OKClick(TObject* Sender);
   void Button1DefaultClick(TObject* Sender);
 
+  // The values as the settings file held them when the dialog opened; none when it could not be read.
+  std::optional<TSaverSettings> AsStored;
   TLabel* Label6 = nullptr;
   TTabSheet* TabSheet3 = nullptr;
 

@@ -37,7 +37,6 @@ TForm1::TForm1(TComponent* AOwner) : TSceneForm(AOwner, *this, "Rillmoor") {
   DDani1Butterflys = Sprite<TDDani>("DDani1Butterflys");
   LoadPictures();
 
-  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnMouseMove = [this](TObject* Sender, TShiftState Shift, int X, int Y) { FormMouseMove(Sender, Shift, X, Y); };
   DDtimer1->OnTimer = [this](TObject* Sender) { DDtimer1Timer(Sender); };
 }
@@ -81,8 +80,7 @@ void TForm1::BuildSheet(TDDani* Sheet, int FrameHeight, int Width, int Height) {
   Sheet->SetTransparency(true);
 }
 
-void TForm1::FormCreate(TObject*) {
-  TSetUp settingUp(*this);
+void TForm1::SetUpScene() {
   Application->OnIdle = [this](TObject* Sender, bool& Done) { RenderFrame(Sender, Done); };
   MouseLatch = false;
   PageParity = false;

@@ -102,10 +102,13 @@ void TForm2::LoadSettings() {
   TLoadOptions options;
   options.WithIndexCity = true;
   options.FirstRunForUnreadable = true;
+  options.AsStored = &AsStored;
   LoadWaterfallSettings(*SetReg1, *this, DesktopMode(), options);
 }
 
-void TForm2::WriteSettings(registry::Damaged WhenDamaged) { WriteWaterfallSettings(*SetReg1, *this, WhenDamaged); }
+void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
+  WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
+}
 
 void TForm2::ShowSettings() {
   ShowGeneralSettings();

@@ -35,6 +35,8 @@ class TForm2 : public TWaterfallSettings, public TSetupDialog {
   // The sun times an hour later or back, for the city chosen.
   void CheckBox4Click(TObject* Sender);
 
+  // The values as the settings file held them when the dialog opened; none when it could not be read.
+  std::optional<TWaterfallSettings> AsStored;
   // The hours the sunrise and sunset labels show.
   float Sunrise = 0.0f;
   float Sunset = 0.0f;

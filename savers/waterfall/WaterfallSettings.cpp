@@ -33,8 +33,9 @@ TWaterfallSettings FirstRunSettings(const TDesktopMode& Desktop) {
   return s;
 }
 
-void WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings, registry::Damaged WhenDamaged) {
-  WriteSettingValues<S>(Store, Settings, WaterfallSettingValues, WhenDamaged);
+void WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings, registry::Damaged WhenDamaged,
+                            const TWaterfallSettings* Unchanged) {
+  WriteSettingValues<S>(Store, Settings, WaterfallSettingValues, WhenDamaged, Unchanged);
 }
 
 bool LoadWaterfallSettings(TSetReg& Store, TWaterfallSettings& Settings, const TDesktopMode& Desktop,
@@ -43,5 +44,5 @@ bool LoadWaterfallSettings(TSetReg& Store, TWaterfallSettings& Settings, const T
   const std::size_t count = WaterfallSettingValues.size() - (Options.WithIndexCity ? 0 : 1);
   return LoadSettingValues<S>(Store, Settings,
                               {WaterfallSettingValues, count, FirstRunSettings(Desktop), Desktop, Options.AfterDesktopMode,
-                               Options.FirstRunForUnreadable});
+                               Options.FirstRunForUnreadable, Options.AsStored});
 }

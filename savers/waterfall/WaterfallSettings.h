@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "components/SetReg.h"
 #include "savers/common/SettingValues.h"
@@ -32,10 +33,12 @@ extern const std::array<TSettingValue<TWaterfallSettings>, 26> WaterfallSettingV
 // corner and the city is the city table's first.
 TWaterfallSettings FirstRunSettings(const TDesktopMode& Desktop);
 
-// Writes all 26 values in storage order, in one replace of the settings file; raises the
-// store's "Failed to set data" when the file cannot take them.
+// Writes all 26 values in storage order, in one replace of the settings file, those equal to
+// `Unchanged` only where the file lacks them (WriteSettingValues); raises the store's "Failed
+// to set data" when the file cannot take them.
 void WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings,
-                            registry::Damaged WhenDamaged = registry::Damaged::Refuse);
+                            registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                            const TWaterfallSettings* Unchanged = nullptr);
 
 struct TLoadOptions {
   bool WithIndexCity = false;  // the dialog reads all 26 values, the scene the first 25
@@ -43,6 +46,8 @@ struct TLoadOptions {
   std::function<void(TWaterfallSettings&)> AfterDesktopMode;
   // The dialog's: values that cannot be read take their first-run values (LoadSettingValues).
   bool FirstRunForUnreadable = false;
+  // The dialog's: the values as the file holds them (TSettingsLoad).
+  std::optional<TWaterfallSettings>* AsStored = nullptr;
 };
 // Reads the values in storage order; without the key it writes the first-run values instead
 // and returns false. A value missing from the key raises the store's exception.

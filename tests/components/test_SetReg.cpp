@@ -128,6 +128,31 @@ TEST_F(SetRegTest, ValuesWrittenTogetherAreStoredInTheSameFormOrRaise) {
   }
 }
 
+// Values written only where the file cannot give them: one that reads as its type stays as it
+// is; one missing, of another type or of another size is written, each in its registry form.
+// The values written always are written whatever the file holds.
+TEST_F(SetRegTest, ValuesWrittenIfUnreadableKeepThoseThatReadAsTheirType) {
+  Put("Int", {REG_DWORD, {7, 0, 0, 0}});
+  Put("True", {REG_SZ, {'1', 0}});
+  Put("Text", {REG_SZ, {'B', 'e', 'r', 'g', 'e', 'n', 0}});
+  Put("Float", {REG_BINARY, {0, 0, 0x20, 0x40}});
+  Put("Always", {REG_DWORD, {7, 0, 0, 0}});
+  TSetReg::TValues values;
+  values.Add("Int", -2, TRegValues::IfUnreadable);
+  values.Add("True", true, TRegValues::IfUnreadable);
+  values.Add("False", false, TRegValues::IfUnreadable);
+  values.Add("Text", AnsiString("Oslo"), TRegValues::IfUnreadable);
+  values.Add("Float", 2.5f, TRegValues::IfUnreadable);
+  values.Add("Always", 3);
+  Store.Write(values);
+  EXPECT_EQ(Get("Int"), (Stored{REG_DWORD, {7, 0, 0, 0}}));
+  EXPECT_EQ(Get("True"), (Stored{REG_DWORD, {1, 0, 0, 0}}));
+  EXPECT_EQ(Get("False"), (Stored{REG_DWORD, {0, 0, 0, 0}}));
+  EXPECT_EQ(Get("Text"), (Stored{REG_SZ, {'B', 'e', 'r', 'g', 'e', 'n', 0}}));
+  EXPECT_EQ(Get("Float"), (Stored{REG_BINARY, {0, 0, 0, 0, 0, 0, 0x04, 0x40}}));
+  EXPECT_EQ(Get("Always"), (Stored{REG_DWORD, {3, 0, 0, 0}}));
+}
+
 TEST_F(SetRegTest, WrittenValuesReadBack) {
   Store.Write("Int", -2);
   Store.Write("Flag", true);

@@ -12,11 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +64,7 @@ class FileSafetyTest : public TempProfile {
   }
   // One value written as a set of values is, into `kKey`.
   static LONG SetValue(const std::string& name, int value, registry::Damaged whenDamaged) {
-    const registry::Value v{name, REG_DWORD, {static_cast<BYTE>(value), 0, 0, 0}};
+    const registry::ValueToSet v{{name, REG_DWORD, {static_cast<BYTE>(value), 0, 0, 0}}};
     return registry::SetValues(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS, {&v, 1}, whenDamaged);
   }
   static std::string TextOf(const fs::path& file) {
@@ -78,81 +82,192 @@ class FileSafetyTest : public TempProfile {
     const std::vector<std::string> names = Names(Folder());
     return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.starts_with("registry.txt.new-"); });
   }
+  // What the writer program did: its exit status (-1 when killed) and what it said.
+  struct Run {
+    int status = -1;
+    std::string said;
+  };
+  // Starts the writer program with `args`, under the filesystem fault named ("" for none), its
+  // standard error into `said` (-1: closed).
+  static pid_t StartWriter(const std::vector<std::string>& args, const char* fault, int said = -1) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    if (said >= 0) ::dup2(said, STDERR_FILENO);
+    if (*fault != 0) {
+      ::setenv("QM_FAULT", fault, 1);
+      ::setenv("LD_PRELOAD", QM_FAULTY_FILESYSTEM, 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    }
+    std::vector<char*> argv{const_cast<char*>(QM_REGISTRY_WRITER)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  static Run RunWriter(const std::vector<std::string>& args, const char* fault) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t child = StartWriter(args, fault, out[1]);
+    ::close(out[1]);
+    Run run;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.said.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
+  }
   static std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 };
 
-// Killed between making its copy and renaming it, a writer leaves the copy behind; the next
-// writer to take the lock clears it away.
+// Where the filesystem has no unnamed files or hard links, a writer falls back on a named copy
+// that a kill leaves behind; the next writer to take the lock clears such copies away, and
+// only those: a user's own files of a like name stay.
 TEST_F(FileSafetyTest, CopiesOfKilledWritersAreRemovedByTheNextWrite) {
   SetFileText(PaddedFile());
+  const std::vector<std::string> users = {"registry.txt.new-backup", "registry.txt.new-Ab3xYz",
+                                          "registry.txt.new-0123456789AB", "registry.txt.new-0123456789abc"};
+  for (const std::string& name : users) std::ofstream(Folder() / name) << "mine";
   int left = 0;  // kills that left a copy behind
-  for (int kill = 0; kill < 30; ++kill) {
-    const std::vector<std::string> before = Names(Folder());
-    const auto copyMade = [&] {  // a name that was not there before the writer started
-      const std::vector<std::string> now = Names(Folder());
-      return std::any_of(now.begin(), now.end(), [&](const std::string& name) {
-        return std::find(before.begin(), before.end(), name) == before.end();
-      });
-    };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) {
-        TRegistry reg;
-        if (reg.OpenKey(kKey, true)) reg.WriteInteger("busy", i);
-      }
-    }
-    // Killed as soon as it is seen writing its copy, or at a moment of its loop.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!copyMade() && std::chrono::steady_clock::now() < until) ::usleep(100);
+  for (int kill = 0; kill < 10; ++kill) {
+    const pid_t child = StartWriter({"--forever", "busy=1"}, "no-hard-links");
+    ASSERT_GT(child, 0);
+    // Killed as soon as it is seen writing its copy.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CopyThere() && std::chrono::steady_clock::now() < until) ::usleep(100);
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    left += copyMade();
+    left += CopyThere();
   }
   EXPECT_GT(left, 0);  // else this test saw no killed writer's copy
   Write("after", 1);
-  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
+  std::vector<std::string> expected = {"registry.lock", "registry.txt"};
+  expected.insert(expected.end(), users.begin(), users.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(Folder()), expected);
   EXPECT_EQ(Read("after"), 1);
 }
 
-// A host ends a program by SIGTERM, which may land on any of its threads: a copy in the making
-// is removed all the same, and the program still ends by SIGTERM.
-TEST_F(FileSafetyTest, ASigtermWhileACopyIsMadeRemovesItAndStillEndsTheProgram) {
+// Hosts and users end programs by any signal at any moment. The new version is an unnamed file
+// until it is renamed into place, so a kill leaves the old file or the new one, whole, and no
+// copy: none at all on a first run, whose file is given its name in one step.
+TEST_F(FileSafetyTest, NoSignalLeavesACopyOrAPartFile) {
+  constexpr int kValues = 2000;
+  const auto writeAll = [](int value) {
+    TRegValues values;
+    for (int i = 0; i < kValues; ++i) values.AddInteger("v" + std::to_string(i), value);
+    TRegistry().WriteValues(kKey, values);
+  };
+  // Every value there with one number, or no file: the number, or -1.
+  const auto wholeVersion = [&]() -> int {
+    if (!fs::exists(File())) return -1;
+    TRegistry reg;
+    if (!reg.OpenKey(kKey, false)) return -2;
+    const int first = reg.ReadInteger("v0");
+    for (int i = 1; i < kValues; ++i)
+      if (!reg.ValueExists("v" + std::to_string(i)) || reg.ReadInteger("v" + std::to_string(i)) != first) return -3;
+    return first;
+  };
+  // How long a writer lives, so kills land anywhere in its life.
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t timed = ::fork();
+  if (timed == 0) {
+    writeAll(1);
+    ::_exit(0);
+  }
+  ASSERT_EQ(::waitpid(timed, nullptr, 0), timed);
+  const auto life = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const std::string newVersion = FileText();
+  std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<long> moment(0, life.count() * 5 / 4);
+  int killedFirstRuns = 0;
+  for (const int signal : {SIGKILL, SIGINT, SIGHUP, SIGTERM}) {
+    for (const bool firstRun : {true, false}) {
+      for (int kill = 0; kill < 12; ++kill) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + (firstRun ? ", first run " : ", replace ") + std::to_string(kill));
+        fs::remove_all(Folder());
+        if (!firstRun) writeAll(0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          writeAll(1);
+          ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int version = wholeVersion();
+        if (firstRun) {
+          EXPECT_TRUE(version == -1 || version == 1) << version;
+          EXPECT_FALSE(CopyThere());
+          killedFirstRuns += WIFSIGNALED(status);
+        } else {
+          EXPECT_TRUE(version == 0 || version == 1) << version;
+          // A kill in the moment between naming the new version and its rename leaves that
+          // name, the new version whole, for the next writer to remove.
+          for (const std::string& name : Names(Folder())) {
+            if (name.starts_with("registry.txt.new-")) {
+              EXPECT_EQ(TextOf(Folder() / name), newVersion);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(killedFirstRuns, 0);  // else no kill landed while a first run wrote
+}
+
+// A program that ignores SIGTERM or handles it itself goes on writing through any number of
+// them: the registry takes no part in what a signal does.
+TEST_F(FileSafetyTest, SignalsTheProgramIgnoresOrHandlesDoNotFailItsWrites) {
   SetFileText(PaddedFile());
-  int seen = 0;  // kills sent while a copy was there
-  for (int kill = 0; kill < 30; ++kill) {
-    SCOPED_TRACE(kill);
+  for (const bool handled : {false, true}) {
+    SCOPED_TRACE(handled ? "handled" : "ignored");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // The writes run on a thread that blocks SIGTERM, so the signal lands on another.
-      std::thread writer([] {
-        sigset_t term;
-        sigemptyset(&term);
-        sigaddset(&term, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &term, nullptr);
-        for (int i = 0;; ++i) {
+      struct sigaction action {};
+      action.sa_handler = handled ? +[](int) {} : SIG_IGN;
+      action.sa_flags = SA_RESTART;
+      ::sigaction(SIGTERM, &action, nullptr);
+      if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+      try {
+        for (int i = 0; i < 100; ++i) {
           TRegistry reg;
-          if (reg.OpenKey(kKey, true)) reg.WriteInteger("busy", i);
+          if (!reg.OpenKey(kKey, true)) ::_exit(2);
+          reg.WriteInteger("busy", i);
         }
-      });
-      for (;;) ::pause();
+      } catch (const ERegistryException&) {
+        ::_exit(1);
+      }
+      ::_exit(0);
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!CopyThere() && std::chrono::steady_clock::now() < until) ::usleep(100);
-    seen += CopyThere();
-    ::kill(child, SIGTERM);
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
+    int sent = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGTERM);
+      ++sent;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));  // a few during each write
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_GT(sent, 1);
+    EXPECT_EQ(Read("busy"), 99);
   }
-  EXPECT_GT(seen, 0);  // else this test sent no SIGTERM while a copy was made
 }
 
 // Neither hangs nor ends the program; both give the read error, for reads and writes alike.
@@ -211,11 +326,12 @@ TEST_F(FileSafetyTest, ADamagedFileIsNamedOnceWithItsLine) {
   const std::string said = testing::internal::GetCapturedStderr();
   const std::string described = "the settings file " + File().string() + " is damaged at line 3";
   EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + described + "; it is left as it is\n");
-  const auto damage = registry::FindHiveDamage();
-  ASSERT_TRUE(damage);
-  EXPECT_EQ(damage->file, File());
-  EXPECT_EQ(damage->line, 3);
-  EXPECT_EQ(registry::DescribeDamage(*damage), described);
+  const auto problem = registry::FindHiveProblem();
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->kind, registry::HiveProblem::Kind::Damaged);
+  EXPECT_EQ(problem->file, File());
+  EXPECT_EQ(problem->line, 3);
+  EXPECT_EQ(registry::DescribeProblem(*problem), described);
 }
 
 // The setup dialog's "OK": the damaged file is kept beside the new one, and the writes go on.
@@ -229,7 +345,7 @@ TEST_F(FileSafetyTest, AWriteThatKeepsADamagedFileAsideStartsANewFile) {
   EXPECT_EQ(SetValue("v", 7, registry::Damaged::KeepAside), ERROR_SUCCESS);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Read("v"), 7);
-  EXPECT_FALSE(registry::FindHiveDamage());
+  EXPECT_FALSE(registry::FindHiveProblem());
   const std::vector<std::string> names = Names(Folder());
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0], "registry.lock");
@@ -239,16 +355,30 @@ TEST_F(FileSafetyTest, AWriteThatKeepsADamagedFileAsideStartsANewFile) {
   EXPECT_EQ(aside.size(), std::string("registry.txt.damaged-20240101-120000").size()) << aside;
   EXPECT_EQ(TextOf(Folder() / aside), damaged);
 
-  // A sound file is not set aside; a second damaged one in the same second gets a name of its own.
+  // A sound file is not set aside; a second damaged one whose name is taken (the names of
+  // this second and the next ones are) gets a name of its own.
   EXPECT_EQ(SetValue("v", 8, registry::Damaged::KeepAside), ERROR_SUCCESS);
   EXPECT_EQ(Names(Folder()).size(), 3u);
   SetFileText(damaged);
+  std::vector<std::string> taken;
+  for (std::time_t second = std::time(nullptr), last = second + 30; second <= last; ++second) {
+    std::tm local{};
+    localtime_r(&second, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "registry.txt.damaged-%Y%m%d-%H%M%S", &local);
+    taken.push_back(name);
+    if (!fs::exists(Folder() / name)) std::ofstream(Folder() / name) << "taken";
+  }
+  const std::vector<std::string> before = Names(Folder());
   EXPECT_EQ(SetValue("v", 9, registry::Damaged::KeepAside), ERROR_SUCCESS);
   EXPECT_EQ(Read("v"), 9);
+  std::vector<std::string> added;
   const std::vector<std::string> after = Names(Folder());
-  ASSERT_EQ(after.size(), 4u);
-  EXPECT_EQ(after[3], aside + "-1");
-  EXPECT_EQ(TextOf(Folder() / after[3]), damaged);
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [&](const std::string& name) { return added[0] == name + "-1"; }))
+      << added[0];
+  EXPECT_EQ(TextOf(Folder() / added[0]), damaged);
 }
 
 // A full disk: the new file cannot be written, so the damaged one stays where it is, and
@@ -317,6 +447,182 @@ TEST_F(FileSafetyTest, ASetIsRefusedWholeWhereTheModesForbidIt) {
     EXPECT_EQ(Names(Folder()), names);
     EXPECT_EQ(FileText(), text);
   }
+}
+
+// Runs `work` in a child process, as a user whom mode bits hold when `asNobody`; what it returned.
+std::string InChild(bool asNobody, const std::function<std::string()>& work) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::freopen("/dev/null", "w", stderr);
+    constexpr uid_t kNobody = 65534;
+    if (asNobody && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(100);
+    const std::string result = work();
+    const bool written = ::write(out[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  ::waitpid(child, nullptr, 0);
+  return result;
+}
+
+// Whatever keeps the file from being read or written, the dialog can name the file and the
+// reason when it opens, and a failed write says them in the exception's Cause; the file and its
+// folder stay as they were.
+TEST_F(FileSafetyTest, TroubleWithTheFileIsNamedWithItsCause) {
+  const fs::path root = Folder().parent_path();
+  const std::string file = File().string();
+  const std::string unreadable = "the settings file " + file + " cannot be read: ";
+  const std::string unwritable = "the settings file " + file + " cannot be written: ";
+  const std::string noFolder = "there is no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set";
+  using enum fs::perms;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool asNobody;
+    rlim_t sizeCap;  // 0: none
+    std::string problem, cause;
+    bool noEnvironment = false;  // HOME and XDG_CONFIG_HOME unset
+  };
+  const Case cases[] = {
+      {"a sound file", [&] { Write("v", 1); }, false, 0, "", ""},
+      {"no file", [] {}, false, 0, "", ""},
+      {"mode 000", [&] { Write("v", 1); fs::permissions(File(), none); fs::permissions(Folder() / "registry.lock", all); },
+       true, 0, unreadable + "Permission denied", unreadable + "Permission denied"},
+      {"another owner's file and lock", [&] { Write("v", 1); }, true, 0,
+       unreadable + "Permission denied", unwritable + "Permission denied"},
+      {"larger than 16 MiB", [&] { SetFileText("QUILLMONT REGISTRY 1\n"); fs::resize_file(File(), registry::kMaxHiveFileSize + 1); },
+       false, 0, unreadable + "larger than 16 MiB", unreadable + "larger than 16 MiB"},
+      {"a named pipe", [&] { fs::create_directories(Folder()); ::mkfifo(File().c_str(), 0600); }, false, 0,
+       unreadable + "not a regular file", unreadable + "not a regular file"},
+      {"a folder", [&] { fs::create_directories(File()); }, false, 0,
+       unreadable + "not a regular file", unreadable + "not a regular file"},
+      {"/dev/zero", [&] { fs::create_directories(Folder()); fs::create_symlink("/dev/zero", File()); }, false, 0,
+       unreadable + "not a regular file", unreadable + "not a regular file"},
+      {"a link into a missing folder", [&] { fs::create_directories(Folder()); fs::create_symlink("../gone/registry.txt", File()); },
+       false, 0, unreadable + "a link into the missing folder " + (Folder() / "../gone").string(),
+       unreadable + "a link into the missing folder " + (Folder() / "../gone").string()},
+      {"a damaged file", [&] { SetFileText("QUILLMONT REGISTRY 1\n[A]\n\"v\"=dword:0000001\n"); }, false, 0,
+       "the settings file " + file + " is damaged at line 3", "the settings file " + file + " is damaged at line 3"},
+      {"a read-only folder", [&] {
+         Write("v", 1);
+         for (const fs::path& path : {File(), Folder() / "registry.lock"}) fs::permissions(path, all);
+         fs::permissions(Folder(), all & ~(owner_write | group_write | others_write));
+       },
+       true, 0, "", unwritable + "Permission denied"},
+      {"a file-size limit", [&] { Write("v", 1); }, false, 16, "", unwritable + "File too large"},
+      {"a file in the folder's place", [&] { std::ofstream(Folder()) << "x"; }, false, 0,
+       unreadable + "Not a directory", "the settings folder " + Folder().string() + " cannot be made: Not a directory"},
+      {"neither HOME nor XDG_CONFIG_HOME", [] {}, false, 0, noFolder, noFolder, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    fs::permissions(root, all);  // the other user passes through
+    c.make();
+    // The lock file beside the file may come and go; the file and any other name may not.
+    const auto namesBesideTheLock = [&] {
+      std::vector<std::string> names = Names(Folder());
+      std::erase(names, "registry.lock");
+      return names;
+    };
+    const std::string said = InChild(c.asNobody, [&] {
+      testing::internal::CaptureStderr();
+      if (c.noEnvironment) {
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("HOME");
+      }
+      const std::vector<std::string> names = namesBesideTheLock();
+      const std::string text = fs::is_regular_file(File()) ? FileText() : "";  // a named pipe would block
+      const auto problem = registry::FindHiveProblem();
+      std::string result = (problem ? registry::DescribeProblem(*problem) : "") + "\n";
+      std::optional<FileSizeCap> cap;
+      if (c.sizeCap != 0) cap.emplace(c.sizeCap);
+      TRegValues values;
+      values.AddInteger("v", 2);
+      try {
+        TRegistry().WriteValues(kKey, values);
+      } catch (const ERegistryException& e) {
+        result += e.Message + "\n" + e.Cause;
+      }
+      cap.reset();
+      testing::internal::GetCapturedStderr();
+      if (!c.cause.empty() && (namesBesideTheLock() != names || (fs::is_regular_file(File()) ? FileText() : "") != text))
+        result += "\nthe folder changed";
+      return result;
+    });
+    std::error_code noFolder;
+    fs::permissions(Folder(), all, noFolder);
+    EXPECT_EQ(said, c.problem + "\n" + (c.cause.empty() ? "" : "Failed to set data for 'v'\n" + c.cause));
+  }
+}
+
+// A write through the open key says its cause as a set of values does.
+TEST_F(FileSafetyTest, AWriteOfOneValueSaysItsCause) {
+  Write("v", 1);
+  const std::string said = InChild(false, [] {
+    TRegistry reg;
+    if (!reg.OpenKey(kKey, false)) return std::string("not opened");
+    const FileSizeCap cap(16);
+    try {
+      reg.WriteInteger("w", 2);
+    } catch (const ERegistryException& e) {
+      return e.Message + "\n" + e.Cause;
+    }
+    return std::string("written");
+  });
+  EXPECT_EQ(said, "Failed to set data for 'w'\nthe settings file " + File().string() + " cannot be written: File too large");
+  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
+}
+
+// The waterfall's "OK" over a file whose waterfall key holds a damaged line: the fountain's
+// key comes through as it was, and so does every waterfall value that still reads. The same
+// where the filesystem has no hard links (vfat, exFAT, many FUSE mounts): the damaged file is
+// then kept aside as a copy.
+TEST_F(FileSafetyTest, ARepairKeepsEveryValueThatStillReads) {
+  const std::string fountain = "[SOFTWARE\\Quillmont\\Sorrelin]\n\"City\"=\"Oslo\"\n\"Gamma\"=dword:00000080\n";
+  const std::string damaged = "QUILLMONT REGISTRY 1\n\n[SOFTWARE\\Quillmont\\Rillmoor]\n\"Clock\"=dword:00000001\n"
+                              "\"Gamma\"=dword:0000001\n\n" + fountain;
+  for (const char* fault : {"", "no-hard-links"}) {
+    SCOPED_TRACE(fault);
+    fs::remove_all(Folder());
+    SetFileText(damaged);
+    const Run run = RunWriter({"--repair", "Speed=7"}, fault);
+    EXPECT_EQ(run.status, 0) << run.said;
+    EXPECT_NE(FileText().find("\n" + fountain), std::string::npos) << FileText();
+    EXPECT_NE(FileText().find("[SOFTWARE\\Quillmont\\Rillmoor]\n\"Clock\"=dword:00000001\n\"Speed\"=dword:00000007\n"),
+              std::string::npos) << FileText();
+    EXPECT_EQ(FileText().find("Gamma\"=dword:0000001\n"), std::string::npos);
+    const std::vector<std::string> names = Names(Folder());
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_TRUE(names[2].starts_with("registry.txt.damaged-")) << names[2];
+    EXPECT_EQ(TextOf(Folder() / names[2]), damaged);
+    // Later writes go on as before there.
+    EXPECT_EQ(RunWriter({"Speed=8"}, fault).status, 0);
+    EXPECT_EQ(Read("Speed"), 8);
+    EXPECT_EQ(Names(Folder()), names);
+  }
+}
+
+// A folder that cannot be synced loses what was written to it if the power goes: the write
+// fails and says so, on a first run (whose new folder is synced into its parent) and later.
+TEST_F(FileSafetyTest, AFolderThatCannotBeSyncedFailsTheWrite) {
+  Run run = RunWriter({"v=1"}, "folder-sync");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.said, "Failed to set data for 'v'\nthe settings folder " + Folder().string() +
+                          " cannot be made: Input/output error\n");
+  EXPECT_EQ(RunWriter({"v=1"}, "").status, 0);
+  run = RunWriter({"v=2"}, "folder-sync");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.said, "Failed to set data for 'v'\nthe settings file " + File().string() +
+                          " cannot be written: Input/output error\n");
 }
 
 // The parsed file is kept, but an edit behind the program's back is seen at once.

@@ -106,6 +106,39 @@ TEST(HiveText, NamesTheFirstDamagedLine) {
   }
 }
 
+// A repair keeps what still reads: only the damaged lines go, and the values below a damaged
+// key line, whose key is unknown; the rest is written as before.
+TEST(HiveText, ADamagedTextKeepsEveryLineThatReads) {
+  struct Case {
+    const char* what;
+    const char* text;
+    int damagedLine;
+    const char* kept;  // as FormatHive writes it
+  };
+  const Case cases[] = {
+      {"a value of 7 hex digits",
+       "QUILLMONT REGISTRY 1\n\n[W]\n\"a\"=dword:0000001\n\"b\"=dword:00000002\n\n[F]\n\"gamma\"=dword:00000080\n", 4,
+       "QUILLMONT REGISTRY 1\n\n[F]\n\"gamma\"=dword:00000080\n\n[W]\n\"b\"=dword:00000002\n"},
+      {"a damaged key line",
+       "QUILLMONT REGISTRY 1\n[A]\n\"a\"=\"x\"\n[B\n\"lost\"=\"y\"\n[C]\n\"c\"=hex:01\n", 4,
+       "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"x\"\n\n[C]\n\"c\"=hex:01\n"},
+      {"a key listed twice",
+       "QUILLMONT REGISTRY 1\n[A]\n\"a\"=dword:00000001\n[a]\n\"a\"=dword:00000002\n\"b\"=\"z\"\n", 4,
+       "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=dword:00000001\n"},
+      {"a value named twice", "QUILLMONT REGISTRY 1\n[A]\n\"a\"=\"1\"\n\"A\"=\"2\"\n\"b\"=\"3\"\n", 4,
+       "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n\"b\"=\"3\"\n"},
+      {"a wrong header", "QUILLMONT REGISTRY 9\n[A]\n\"a\"=\"1\"\n", 1, "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n"},
+      {"a sound text", "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n", 0, "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int damaged = -1;
+    const Hive kept = registry::ReadHive(c.text, &damaged);
+    EXPECT_EQ(damaged, c.damagedLine);
+    EXPECT_EQ(registry::FormatHive(kept), c.kept);
+  }
+}
+
 TEST(HiveText, KeyNamesAreChecked) {
   EXPECT_TRUE(registry::SplitKeyPath(""));
   EXPECT_EQ(registry::SplitKeyPath("SOFTWARE\\Quillmont")->size(), 2u);

@@ -242,6 +242,68 @@ TEST_F(RegistryTest, ValuesWrittenTogetherAreStoredAsTheTypedWritesStoreThem) {
   EXPECT_EQ(FileText(), singly);
 }
 
+// A value added IfUnreadable is written only where the file holds none that its typed read
+// reads (a value on a damaged line is lost to a repair); one added Always is written whatever
+// the file holds. Both in the same replace.
+TEST_F(RegistryTest, AValueWrittenIfUnreadableKeepsAReadableOne) {
+  struct Case {
+    const char* what;
+    const char* stored;  // the value line in the file, "" for none
+    std::function<void(TRegValues&, TRegValues::TWhen)> add;
+    bool keeps;  // whether IfUnreadable leaves the stored line as it is
+  };
+  const auto integer = [](TRegValues& v, TRegValues::TWhen when) { v.AddInteger("v", 7, when); };
+  const auto flag = [](TRegValues& v, TRegValues::TWhen when) { v.AddBool("v", true, when); };
+  const auto real = [](TRegValues& v, TRegValues::TWhen when) { v.AddFloat("v", 2.5, when); };
+  const auto text = [](TRegValues& v, TRegValues::TWhen when) { v.AddString("v", "new", when); };
+  const Case cases[] = {
+      {"an integer", "\"V\"=dword:00000003", integer, true},
+      {"a flag", "\"v\"=dword:00000000", flag, true},
+      {"a float", "\"v\"=hex:00,00,00,00,00,00,f0,3f", real, true},
+      {"a text", "\"v\"=\"old\"", text, true},
+      {"an expandable text", "\"v\"=expand:\"old\"", text, true},
+      {"none", "", integer, false},
+      {"a text for an integer", "\"v\"=\"3\"", integer, false},
+      {"an integer for a text", "\"v\"=dword:00000003", text, false},
+      {"a float of 4 bytes", "\"v\"=hex:00,00,80,3f", real, false},
+      {"an integer for a float", "\"v\"=dword:00000003", real, false},
+      {"a damaged line", "\"v\"=dword:0000003", integer, false},
+  };
+  const std::string key = "[SOFTWARE\\Quillmont\\Rillmoor]\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const TRegValues::TWhen when : {TRegValues::Always, TRegValues::IfUnreadable}) {
+      const std::string before = std::string("QUILLMONT REGISTRY 1\n\n") + key + "\"other\"=dword:00000001\n" +
+                                 (*c.stored ? std::string(c.stored) + "\n" : "");
+      SetFileText(before);
+      TRegValues values;
+      values.AddInteger("other", 2);
+      c.add(values, when);
+      testing::internal::CaptureStderr();  // a damaged file is named there
+      TRegistry().WriteValues(kKey, values, registry::Damaged::KeepAside);
+      testing::internal::GetCapturedStderr();
+      const std::string after = FileText();
+      EXPECT_NE(after.find("\"other\"=dword:00000002"), std::string::npos) << after;
+      const bool kept = *c.stored && after.find(c.stored) != std::string::npos;
+      EXPECT_EQ(kept, when == TRegValues::IfUnreadable && c.keeps) << after;
+      if (!kept) {  // then the value added is what the file holds
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, false));
+        TRegValues added;
+        c.add(added, TRegValues::Always);
+        const registry::Value& wanted = added.Values()[0].value;
+        DWORD type = 0;
+        std::vector<BYTE> data(64);
+        DWORD size = static_cast<DWORD>(data.size());
+        ASSERT_EQ(RegQueryValueExA(reg.GetCurrentKey(), "v", nullptr, &type, data.data(), &size), ERROR_SUCCESS);
+        data.resize(size);
+        EXPECT_EQ(type, wanted.type);
+        EXPECT_EQ(data, wanted.data);
+      }
+    }
+  }
+}
+
 TEST_F(RegistryTest, DeletingValuesAndKeys) {
   TRegistry reg;
   OpenSettings(reg);

@@ -1,13 +1,15 @@
 // Each program's executable as the screensaver host starts it: on a virtual X server of the
-// test's own, launched again and again, ended by the mouse as a user ends it, or killed by SIGTERM
-// while its first run stores its settings; without a display, on a desktop or a Qt platform it
-// cannot use, and previewing into windows that are or are not there.
+// test's own, launched again and again, ended by the mouse as a user ends it, killed by a signal
+// while its first run stores its settings, or under a file-size limit; without a display, on a
+// desktop or a Qt platform it cannot use, and previewing into windows that are or are not there.
 #include <gtest/gtest.h>
 
 #include "tests/savers/common/EndByMouse.h"
 
 #include <X11/Xutil.h>
+#include <sys/resource.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -249,8 +251,10 @@ SettingsLeft LeftIn(const fs::path& Folder) {
 }
 
 // A host ends a saver by SIGTERM as soon as the user moves the mouse, so a first run is often
-// killed while it stores its settings: it leaves no settings file or one with every value, and
-// no temporary copy. The kills fall around the moment a first run here stores its settings.
+// killed while it stores its settings; a terminal's Ctrl+C, a closed session and the kernel end
+// it with other signals, some of which no program can catch. Whatever the signal, it leaves no
+// settings file or one with every value, and no temporary copy. The kills fall around the
+// moment a first run here stores its settings.
 TEST_P(LaunchTest, AFirstRunKilledAtAnyMomentLeavesAllItsValuesOrNone) {
   const VirtualDisplay display("1024x768x24");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -258,30 +262,80 @@ TEST_P(LaunchTest, AFirstRunKilledAtAnyMomentLeavesAllItsValuesOrNone) {
   const Connection holder = Connect(display);
   constexpr int kKills = 12;
   Clock::duration stored{};  // from the start to the settings file, in the first run
-  for (int launch = 0; launch <= kKills; ++launch) {
-    SCOPED_TRACE(launch);
-    const fs::path config = Folder / std::to_string(launch);
-    const fs::path errors = Folder / ("errors-" + std::to_string(launch) + ".txt");
-    fs::create_directories(config);
-    const auto start = Clock::now();
-    const pid_t child = LaunchFullScreen(display.Name(), config, errors);
-    const fs::path settings = config / "quillmont" / "registry.txt";
-    if (launch == 0) {  // the first run, killed once it has stored its settings
-      while (!fs::exists(settings) && Clock::now() < start + 60s && !WaitUntil(child, Clock::now()))
-        std::this_thread::sleep_for(1ms);
-      stored = Clock::now() - start;
-    } else {  // from half that time to a third more, evenly
-      std::this_thread::sleep_until(start + stored / 2 + stored * 5 * (launch - 1) / (6 * (kKills - 1)));
+  int launch = 0;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    for (int kill = launch == 0 ? 0 : 1; kill <= kKills; ++kill, ++launch) {
+      SCOPED_TRACE(::testing::Message() << ::strsignal(signal) << ", kill " << kill);
+      const fs::path config = Folder / std::to_string(launch);
+      const fs::path errors = Folder / ("errors-" + std::to_string(launch) + ".txt");
+      fs::create_directories(config);
+      const auto start = Clock::now();
+      const pid_t child = LaunchFullScreen(display.Name(), config, errors);
+      const fs::path settings = config / "quillmont" / "registry.txt";
+      if (kill == 0) {  // the first run, killed once it has stored its settings
+        while (!fs::exists(settings) && Clock::now() < start + 60s && !WaitUntil(child, Clock::now()))
+          std::this_thread::sleep_for(1ms);
+        stored = Clock::now() - start;
+      } else {  // from half that time to a third more, evenly
+        std::this_thread::sleep_until(start + stored / 2 + stored * 5 * (kill - 1) / (6 * (kKills - 1)));
+      }
+      ::kill(child, signal);
+      const std::optional<int> status = WaitUntil(child, Clock::now() + 60s);
+      if (!status) Stop(child);
+      ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << TextOf(errors);
+      const SettingsLeft left = LeftIn(config / "quillmont");
+      EXPECT_TRUE(left.Values == 0 || left.Values == GetParam().Values) << left.Values << " values";
+      EXPECT_TRUE(left.Values != 0 || !fs::exists(settings)) << "a file without values";
+      EXPECT_FALSE(left.Copy);
+      fs::remove_all(config);
     }
-    ::kill(child, SIGTERM);
-    const std::optional<int> status = WaitUntil(child, Clock::now() + 60s);
-    if (!status) Stop(child);
-    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << TextOf(errors);
-    const SettingsLeft left = LeftIn(config / "quillmont");
-    EXPECT_TRUE(left.Values == 0 || left.Values == GetParam().Values) << left.Values << " values";
-    EXPECT_TRUE(left.Values != 0 || !fs::exists(settings)) << "a file without values";
-    EXPECT_FALSE(left.Copy);
   }
+}
+
+// Under a file-size limit (a quota, a shell's `ulimit -f`) too small for the settings, a first
+// run says that it cannot store them and why, on standard error, and runs on them: no signal
+// ends it, and neither a settings file nor a temporary copy is left. Standard error goes
+// through a pipe, which the limit does not hold.
+TEST_P(LaunchTest, AFirstRunUnderAFileSizeLimitSaysItCannotStoreAndLeavesNoCopy) {
+  const VirtualDisplay display("1024x768x24");
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  int errors[2];
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC | O_NONBLOCK), 0);
+  const fs::path settings = Folder / "quillmont" / "registry.txt";
+  const pid_t child = Launch(GetParam().Path, {"/s"},
+                             {{"DISPLAY", display.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
+                              {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS},
+                              {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
+                             nullptr, [&] {
+                               ::dup2(errors[1], STDERR_FILENO);
+                               const rlimit cap{200, 200};
+                               ::setrlimit(RLIMIT_FSIZE, &cap);
+                             });
+  ::close(errors[1]);
+  std::string said;
+  const auto readSaid = [&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  };
+  std::optional<int> status;
+  const auto until = Clock::now() + 120s;
+  while (!status && said.find("first run") == std::string::npos && Clock::now() < until) {
+    status = WaitUntil(child, Clock::now() + 20ms);
+    readSaid();
+  }
+  if (!status) status = EndByMouse(display.Name(), child);
+  if (!status) Stop(child);
+  readSaid();
+  ::close(errors[0]);
+  ASSERT_TRUE(status) << "the run did not end";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << said;
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << said;
+  EXPECT_NE(said.find(Line("cannot store the first run's settings: Failed to set data for 'flag_clock': the settings file " +
+                           settings.string() + " cannot be written: " + std::strerror(EFBIG))),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(settings));
+  EXPECT_FALSE(LeftIn(settings.parent_path()).Copy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LaunchTest,

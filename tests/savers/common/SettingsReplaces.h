@@ -1,5 +1,5 @@
-// Counts how often the settings file is replaced: every write makes a copy of a name of its own
-// beside it and renames it over the file. (Renames over the same name are merged into one event.)
+// Counts how often the settings file is written: the first write gives the new file its name,
+// every later one gives its copy a name of its own beside the file and renames it over the file.
 #pragma once
 
 #include <sys/inotify.h>
@@ -28,13 +28,15 @@ class SettingsReplaces {
     for (ssize_t n; (n = ::read(fd_, events, sizeof events)) > 0;)
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-        if (event->len > 0 && std::string_view(event->name).starts_with("registry.txt.new-")) ++count;
+        if (event->len > 0 && IsReplace(event->name)) ++count;
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     return count;
   }
 
  private:
+  static bool IsReplace(std::string_view Name) { return Name == "registry.txt" || Name.starts_with("registry.txt.new-"); }
+
   int fd_;
 };
 

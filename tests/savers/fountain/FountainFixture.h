@@ -10,6 +10,7 @@
 #include "savers/fountain/Unit1.h"
 #include "savers/fountain/Unit2.h"
 #include "tests/savers/common/SaverFixture.h"
+#include "tests/savers/common/StoredSaverSettings.h"
 
 namespace fountain_test {
 
@@ -29,16 +30,9 @@ class FountainTest : public saver_test::SaverTest {
   }
   // The settings key as a run left it, every value of `Settings` in it.
   static void Store(const TSaverSettings& Settings) { WriteFountainSettings(*Key(), Settings); }
-  static TSaverSettings Stored() {
-    const auto store = Key();
-    TSaverSettings s;
-    for (const auto& value : SaverSettingValues)
-      std::visit([&](auto Field) { EXPECT_TRUE(store->Read(value.Name, &(s.*Field))) << value.Name; }, value.Field);
-    return s;
-  }
+  static TSaverSettings Stored() { return saver_test::StoredSaverSettings("Sorrelin"); }
   static void ExpectSameSettings(const TSaverSettings& Actual, const TSaverSettings& Expected) {
-    for (const auto& value : SaverSettingValues)
-      std::visit([&](auto Field) { EXPECT_EQ(Actual.*Field, Expected.*Field) << value.Name; }, value.Field);
+    saver_test::ExpectSameSaverSettings(Actual, Expected);
   }
 
   // Settings of a second run on the test desktop, without sound.

@@ -93,7 +93,7 @@ class FrameTest : public FountainTest {
       s.flag_fps = false;
       s.flag_clock = Clock;
       s.clockX = 300;
-      s.clockY = 540;
+      s.clockY = 510;  // as low as the clock may go
     });
     Repaint(form->DDbmp1ground, 600, [](int) { return Ground; });
     TDDani* const sheets[] = {form->DDani1water, form->DDani1jet, form->DDani1jet2, form->DDani1shadow};
@@ -123,7 +123,7 @@ TEST_F(FrameTest, EveryLayerShowsTheSharedFrameInItsOrder) {
   EXPECT_EQ(frame.At(370, 300), OnScreen(FrameColor(2, 7)));  // jet2
   EXPECT_EQ(frame.At(420, 400), OnScreen(FrameColor(3, 7)));  // shadow over the jet
   EXPECT_EQ(frame.At(230, 400), OnScreen(Ground));             // where the shadow was
-  EXPECT_EQ(frame.At(300, 540), OnScreen(static_cast<TColor>(FountainClockColor)));  // the clock over the water
+  EXPECT_EQ(frame.At(300, 510), OnScreen(static_cast<TColor>(FountainClockColor)));  // the clock over the water
 }
 
 TEST_F(FrameTest, WithoutTheClockTheWaterShows) {

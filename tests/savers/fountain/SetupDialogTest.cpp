@@ -186,7 +186,25 @@ TEST_F(DialogTest, MissingValuesAreNamedAndOKStoresACompleteSet) {
   }
 }
 
-// A full disk: "OK" shows the box, the dialog stays open and the file stays as it was.
+// A run stores the clock and the gamma while the dialog is open: "OK" keeps them where the user
+// changed nothing and stores what the user changed.
+TEST_F(DialogTest, OKKeepsWhatARunStoredMeanwhileWhereTheUserChangedNothing) {
+  TForm2* d = OpenWith(Plain());
+  Click(d->RadioButton5Fast);
+  const auto run = FountainTest::Key();
+  ASSERT_TRUE(run->Write("clockY", 91));
+  ASSERT_TRUE(run->Write("Gamma", 255));
+  Click(d->Button1OK);
+  EXPECT_TRUE(Application->GetTerminated());
+  ExpectSameSettings(Stored(), PlainWith([](TSaverSettings& s) {
+                       s.clockY = 91;
+                       s.Gamma = 255;
+                       s.SetSpeed = 2;
+                     }));
+}
+
+// A full disk: "OK" shows the box with the file and the reason, the dialog stays open and the
+// file stays as it was.
 TEST_F(DialogTest, OKThatCannotWriteSaysSoAndStaysOpen) {
   TForm2* d = OpenWith(Plain());
   Click(d->RadioButton5Fast);
@@ -196,7 +214,8 @@ TEST_F(DialogTest, OKThatCannotWriteSaysSoAndStaysOpen) {
     Click(d->Button1OK);
   }
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'");
+  EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'\r\nthe settings file " +
+                                 (Config / "quillmont" / "registry.txt").string() + " cannot be written: File too large");
   EXPECT_FALSE(Application->GetTerminated());
   EXPECT_EQ(FileBytes(), before);
 }

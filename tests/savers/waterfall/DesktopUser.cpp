@@ -123,6 +123,13 @@ void DesktopUser::Key(const std::string& key, bool shift, bool control) {
   state_->Settle(before);
 }
 
+void DesktopUser::Press(const std::string& key) {
+  const KeyCode code = XKeysymToKeycode(state_->x, XStringToKeysym(key.c_str()));
+  XTestFakeKeyEvent(state_->x, code, True, 0);
+  XTestFakeKeyEvent(state_->x, code, False, 0);
+  XSync(state_->x, False);
+}
+
 void DesktopUser::Type(const std::string& text) {
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);

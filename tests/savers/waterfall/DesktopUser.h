@@ -21,6 +21,8 @@ class DesktopUser {
   // `key`: an X key name ("Up", "Tab", "End", "a"), pressed while Shift or Ctrl is held.
   void Key(const std::string& key, bool shift = false, bool control = false);
   void Type(const std::string& text);
+  // A key for a window that never holds still (a running scene): pressed and released at once.
+  void Press(const std::string& key);
   // Replaces the text of the field under the point.
   void Retype(int x, int y, const std::string& text);
   // Where the window lies on the screen.

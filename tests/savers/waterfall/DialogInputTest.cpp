@@ -2,7 +2,9 @@
 // driven with real pointer and key events on every tab; "OK" stores what was chosen and the
 // scene then shows the chosen city's sun times; the about links are underlined; the city box
 // cuts, copies and pastes with the keyboard; "Cancel" after changes leaves the settings file
-// as it was, byte for byte; an "OK" that cannot store shows its box, painted and centred.
+// as it was, byte for byte; an "OK" that cannot store shows its box, painted and centred; "OK"
+// keeps what a run stored meanwhile and the other program's values in a damaged file; a file
+// that cannot be read is named; the exit status follows the last "OK".
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -11,11 +13,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/registry/Registry.h"
 #include "platform/win32/Kernel32.h"
 #include "savers/waterfall/CityTable.h"
 #include "savers/waterfall/SunTime.h"
@@ -23,6 +27,7 @@
 #include "savers/waterfall/WaterfallSettings.h"
 #include "tests/savers/waterfall/DesktopUser.h"
 #include "tests/savers/common/Launcher.h"
+#include "tests/savers/common/StoredSaverSettings.h"
 #include "tests/savers/waterfall/StoredSettings.h"
 
 namespace {
@@ -267,9 +272,9 @@ void AsUserHeldByModes() {
   if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
 }
 
-// A disk with no room: no file can grow beyond a few bytes.
+// A disk with no room: no file can grow beyond a few bytes. A write past the limit raises
+// SIGXFSZ, which would end the program unless it ignores the signal itself.
 void OnAFullDisk() {
-  ::signal(SIGXFSZ, SIG_IGN);
   const rlimit cap{64, 64};
   ::setrlimit(RLIMIT_FSIZE, &cap);
 }
@@ -310,6 +315,155 @@ TEST_F(DialogInputTest, OKThatCannotStoreShowsItsBoxAndTheRunEndsWithAnError) {
   for (const auto& entry : fs::directory_iterator(settings)) names.push_back(entry.path().filename().string());
   std::ranges::sort(names);
   EXPECT_EQ(names, (std::vector<std::string>{"registry.lock", "registry.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The waterfall's section has a damaged line, the fountain's is whole: "OK" in the waterfall's
+// dialog keeps every fountain value as it was, and keeps the damaged file beside the new one.
+TEST_F(DialogInputTest, OKOverADamagedSectionKeepsTheOtherProgramsValues) {
+  waterfall_test::StoreSettings(FirstRunSettings({1024, 768, 24}));
+  TSaverSettings fountain = FirstRunSaverSettings({1024, 768, 24}, 33023);
+  fountain.Gamma = 0x80;
+  fountain.SetSpeed = 2;
+  {
+    TSetReg store(nullptr);
+    store.SetCompanyName("Quillmont");
+    store.SetProductName("Sorrelin");
+    WriteSettingValues<TSaverSettings>(store, fountain, SaverSettingValues);
+  }
+  std::string text = TextOf(SettingsFile());
+  const std::string line = "\"NumEagles\"=dword:00000002";  // in the waterfall's section only
+  const auto at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, line.size(), "\"NumEagles\"=dword:0000002");  // seven hex digits
+  std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+
+  const int status = RunDialog(
+      [](DesktopUser& user) {
+        user.Key("Return");  // the box that names the damaged line
+        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+        user.Click(42, 320);  // "Fast"
+        user.Click(333, 364);  // "OK"
+      },
+      0, {}, "Screen saver");
+  ASSERT_EQ(status, 0);
+  saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), fountain);
+  EXPECT_EQ(waterfall_test::StoredSettings().SetSpeed, 2);
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(SettingsFile().parent_path()))
+    if (entry.path().filename().string().starts_with("registry.txt.damaged-")) kept.push_back(TextOf(entry.path()));
+  EXPECT_EQ(kept, std::vector<std::string>{text});
+}
+
+// A run with the keyboard-only ending moves the clock and stores it while the dialog is open;
+// "OK", the clock untouched in the dialog, keeps the run's clock and stores what the user changed.
+TEST_F(DialogInputTest, OKAfterARunMovedTheClockKeepsTheRunsClock) {
+  const int status = RunDialog([&](DesktopUser& user) {
+    TSetReg store(nullptr);
+    store.SetCompanyName("Quillmont");
+    store.SetProductName("Rillmoor");
+    ASSERT_TRUE(store.Write("TermMouse", false));  // the keyboard alone ends the run
+    const fs::path errors = Folder / "run-errors.txt";
+    const pid_t run = Launch(RILLMOOR_PROGRAM, {"/s"},
+                             {{"DISPLAY", Desktop.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
+                              {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS},
+                              {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
+                             &errors);
+    DesktopUser scene(Desktop.Name());
+    if (!scene.WaitForWindow("Quillmont")) {
+      Stop(run);
+      FAIL() << "the run did not show\n" << TextOf(errors);
+    }
+    int clockX = 0;
+    for (const auto until = Clock::now() + 60s; clockX != 931 && Clock::now() < until;) {
+      if (clockX == 0 || clockX > 931) scene.Press("Left");
+      std::this_thread::sleep_for(100ms);
+      store.Read("clockX", &clockX);
+    }
+    EXPECT_EQ(clockX, 931);
+    scene.Press("Escape");
+    const std::optional<int> ended = WaitUntil(run, Clock::now() + 60s);
+    if (!ended) Stop(run);
+    ASSERT_TRUE(ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << TextOf(errors);
+    ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+    user.Click(42, 184);  // "Play Sound" off
+    user.Click(333, 364);  // "OK"
+  });
+  ASSERT_EQ(status, 0);
+  const TWaterfallSettings stored = waterfall_test::StoredSettings();
+  EXPECT_EQ(stored.clockX, 931);
+  EXPECT_EQ(stored.clockY, 90);
+  EXPECT_FALSE(stored.TermMouse);
+  EXPECT_FALSE(stored.flag_PlaySound);
+}
+
+// A settings file that the user's program cannot read (another owner's, mode 000): the dialog
+// opens with a box that names it and the reason, "OK" shows a box and cannot store, and both say
+// so on standard error; the run ends with an error status.
+TEST_F(DialogInputTest, AFileThatCannotBeReadIsNamedWhenTheDialogOpensAndWhenOKFails) {
+  fs::permissions(Folder, fs::perms::all);  // the other user passes through
+  fs::create_directories(SettingsFile().parent_path());
+  fs::permissions(SettingsFile().parent_path(), fs::perms::all);
+  std::ofstream(SettingsFile()) << "QUILLMONT REGISTRY 1\n";
+  fs::permissions(SettingsFile(), fs::perms::none);
+  RunDialog(
+      [](DesktopUser& user) {
+        ExpectABoxSeen(user, "Screen saver");
+        user.Key("Return");
+        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+        user.Click(333, 364);  // "OK"
+        ExpectABoxSeen(user, "Lumivelle Waterfall Screensaver ");
+        user.Key("Return");
+        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+        user.Click(413, 364);  // "Cancel"
+      },
+      1, AsUserHeldByModes, "Screen saver");
+  const std::string problem = "the settings file " + SettingsFile().string() + " cannot be read: Permission denied";
+  const std::string said = TextOf(Folder / "errors.txt");
+  EXPECT_NE(said.find("Rillmoor.scr: " + problem + "; the dialog shows the first-run settings\n"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Rillmoor.scr: Failed to set data for 'flag_clock': " + problem + "\n"), std::string::npos) << said;
+  EXPECT_EQ(TextOf(SettingsFile()), "QUILLMONT REGISTRY 1\n");
+}
+
+// The status follows the user's last "OK": 0 after a box about a value that cannot be read and
+// an "OK" that stored a complete set, and 0 after a failed "OK" and one that then stored them.
+TEST_F(DialogInputTest, TheStatusIsZeroWhenTheLastOKStoredTheSettings) {
+  waterfall_test::StoreSettings(FirstRunSettings({1024, 768, 24}));
+  {
+    TRegistry key;
+    ASSERT_TRUE(key.OpenKey("\\SOFTWARE\\Quillmont\\Rillmoor", false));
+    key.WriteString("SetSpeed", "2");
+  }
+  RunDialog(
+      [](DesktopUser& user) {
+        user.Key("Return");  // "Invalid data type for 'SetSpeed'"
+        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+        user.Click(333, 364);  // "OK"
+      },
+      0, {}, "Lumivelle Waterfall Screensaver ");
+  EXPECT_EQ(waterfall_test::StoredSettings().SetSpeed, 1);
+
+  const fs::path settings = SettingsFile().parent_path();
+  fs::permissions(Folder, fs::perms::all);
+  fs::remove_all(settings);
+  fs::create_directories(settings);
+  fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+  RunDialog(
+      [&](DesktopUser& user) {
+        user.Click(42, 184);  // "Play Sound" off
+        user.Click(333, 364);  // "OK", into a folder that takes no file
+        ExpectABoxSeen(user, "Lumivelle Waterfall Screensaver ");
+        user.Key("Return");
+        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+        fs::permissions(settings, fs::perms::all);
+        user.Click(333, 364);  // "OK" again
+      },
+      0, AsUserHeldByModes);
+  EXPECT_FALSE(waterfall_test::StoredSettings().flag_PlaySound);
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(EndTest, PlusAndMinusStepTheGammaAndAlwaysStoreIt) {
 }
 
 // A full disk: the keys still move the clock and step the gamma, and the first value that
-// cannot be stored is said once on standard error; no box covers the scene.
+// cannot be stored is said once on standard error, with the file and why; no box covers the scene.
 TEST_F(EndTest, KeysThatCannotStoreTheirSettingSaySoOnce) {
   TForm1* form = SceneWith([](TWaterfallSettings& s) {
     s.TermMouse = false;
@@ -190,8 +190,8 @@ TEST_F(EndTest, KeysThatCannotStoreTheirSettingSaySoOnce) {
     Key(form, VK_DOWN);
   }
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, std::string(program_invocation_short_name) + ": cannot store 'Gamma' in the settings file " +
-                      (Config / "quillmont" / "registry.txt").string() + "\n");
+  EXPECT_EQ(said, std::string(program_invocation_short_name) + ": cannot store 'Gamma': the settings file " +
+                      (Config / "quillmont" / "registry.txt").string() + " cannot be written: File too large\n");
   EXPECT_EQ(form->DDgamma1->GetRGB(), 103);
   EXPECT_EQ(form->DXClock1->GetXcenter(), 933);
   EXPECT_EQ(Stored("Gamma"), 100);

@@ -54,8 +54,8 @@ class FrameTest : public SceneTest {
     gdi::SetDesktopMode({800, 600, 32});
     TForm1* form = SceneWith([&](TWaterfallSettings& s) {
       s.ResHor = 800;
-      s.clockX = 750;
-      s.clockY = 550;
+      s.clockX = 710;  // as far right and down as the clock may go: its 3 o'clock mark over mask 4
+      s.clockY = 510;
       s.flag_fps = false;
       s.ShowRisSet = false;
       if (Edit) Edit(s);
@@ -103,7 +103,7 @@ TEST_F(FrameTest, LayersAreDrawnInTheirOrder) {
   EXPECT_EQ(frame.At(57, 407), OnScreen(Mask3));
   EXPECT_EQ(frame.At(707, 107), OnScreen(Butterfly));
   EXPECT_EQ(frame.At(650, 250), OnScreen(Mask2));
-  EXPECT_EQ(frame.At(750, 550), OnScreen(clWhite));  // the clock's centre, over mask 4
+  EXPECT_EQ(frame.At(779, 509), OnScreen(clWhite));  // the clock's 3 o'clock mark, over mask 4
   EXPECT_EQ(frame.At(790, 500), OnScreen(Mask4));
 }
 
@@ -121,8 +121,8 @@ TEST_F(FrameTest, ClockIsDrawnInTheStoredColourOrNotAtAll) {
       s.ColorClock = static_cast<int>(Orange);
     });
     const ddraw::HeadlessFrame frame = Draw(form);
-    EXPECT_EQ(frame.At(750, 550), OnScreen(c.Expected));  // the centre disc
-    EXPECT_EQ(frame.At(750, 560), OnScreen(c.Expected));  // on the hands or the tail
+    EXPECT_EQ(frame.At(779, 509), OnScreen(c.Expected));  // the 3 o'clock mark
+    EXPECT_EQ(frame.At(710, 510), OnScreen(c.Clock ? Orange : Water));  // the centre disc
     ResetApplicationForTest();
   }
 }

@@ -6,6 +6,7 @@
 #include "savers/waterfall/Unit1.h"
 #include "savers/waterfall/WaterfallSettings.h"
 #include "tests/savers/common/SaverFixture.h"
+#include "tests/savers/waterfall/StoredSettings.h"
 
 namespace waterfall_test {
 
@@ -15,12 +16,7 @@ using saver_test::Midsummer;
 class SceneTest : public saver_test::SaverTest {
  protected:
   // The settings key as a run left it, every value of `Settings` in it.
-  static void Store(const TWaterfallSettings& Settings) {
-    TSetReg store(nullptr);
-    store.SetCompanyName("Quillmont");
-    store.SetProductName("Rillmoor");
-    WriteWaterfallSettings(store, Settings);
-  }
+  static void Store(const TWaterfallSettings& Settings) { StoreSettings(Settings); }
 
   // Settings of a second run on the test desktop, with nothing that tints or sounds.
   static TWaterfallSettings Plain() {

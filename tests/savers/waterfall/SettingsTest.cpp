@@ -1,5 +1,12 @@
 // The scene's settings: the first run writing every value in one replace of the file, the value
-// table's order, the desktop's mode with the 32-bit probe, and a value missing from the key.
+// table's order, the desktop's mode with the 32-bit probe, a value missing from the key, a file
+// that cannot be read, and the end of a set-up that fails.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/Registry.h"
 #include "tests/savers/common/SettingsReplaces.h"
 #include "tests/savers/waterfall/SceneFixture.h"
@@ -117,6 +124,73 @@ TEST_F(SettingsTest, MissingValueStopsTheSetUpWithTheStoresMessage) {
   EXPECT_EQ(Shown()[0].caption, Application->GetTitle());
   EXPECT_FALSE(form->DDmain1->GetEnabled());
   EXPECT_FALSE(form->DDtimer1->GetEnabled());
+}
+
+// A scene whose teardown fails the first time.
+class SceneWhoseTeardownFails : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  void CloseScene() override {
+    if (!std::exchange(Failed, true)) throw Exception("the teardown failed");
+    TForm1::CloseScene();
+  }
+  bool Failed = false;
+};
+
+// The end of a failed set-up tears the scene down; when that fails too, both errors are shown
+// and the run still ends, instead of the program aborting.
+TEST_F(SettingsTest, ATeardownThatFailsAtTheEndOfAFailedSetUpIsShownAndTheRunEnds) {
+  Store(Plain());
+  DeleteValue("SetSpeed");
+  testing::internal::CaptureStderr();
+  SceneWhoseTeardownFails* form = nullptr;
+  Application->CreateForm(form);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[0].text, "the teardown failed");
+  EXPECT_EQ(Shown()[1].text, "Failed to get data for 'SetSpeed'");
+  EXPECT_TRUE(Application->GetTerminated());
+  EXPECT_TRUE(form->Failed);
+  EXPECT_FALSE(form->DDmain1->GetEnabled());
+}
+
+// A run on a settings file it cannot read does not store its first-run values over it: it says
+// once that it runs on them, naming the file and why, and leaves the file as it is.
+TEST_F(SettingsTest, ARunOnAFileThatCannotBeReadSaysItRunsOnTheFirstRunSettingsAndLeavesIt) {
+  const std::filesystem::path file = Config / "quillmont" / "registry.txt";
+  std::filesystem::create_directories(file.parent_path());
+  struct Case {
+    const char* Name;
+    const char* Text;  // the file's
+    const char* Problem;
+  };
+  for (const Case& c : {Case{"damaged", "QUILLMONT REGISTRY 1\n[SOFTWARE\\Quillmont\\Rillmoor]\n\"Gamma\"=dword:0000001\n",
+                             "is damaged at line 3"},
+                        Case{"larger than 16 MiB", nullptr, "cannot be read: larger than 16 MiB"}}) {
+    SCOPED_TRACE(c.Name);
+    if (c.Text) std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Text;
+    else std::filesystem::resize_file(file, registry::kMaxHiveFileSize + 1);
+    const auto before = std::filesystem::file_size(file);
+    const std::string bytes = c.Text ? c.Text : "";
+    testing::internal::CaptureStderr();
+    TForm1* form = CreateScene();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = std::string(program_invocation_short_name) + ": runs on the first-run settings, as the settings file " +
+                             file.string() + " " + c.Problem + "; the file is left as it is\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot store"), std::string::npos) << said;
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(form->DDmain1->GetEnabled());
+    EXPECT_EQ(form->clockX, 934);  // the first run's
+    EXPECT_EQ(std::filesystem::file_size(file), before);
+    if (c.Text) {
+      std::ifstream in(file, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("registry.txt.")) << entry.path() << " beside it";
+    ResetApplicationForTest();
+  }
 }
 
 TEST_F(SettingsTest, SceneDoesNotNeedTheCityIndex) {

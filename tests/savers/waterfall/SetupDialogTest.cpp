@@ -4,6 +4,9 @@
 // leave in the settings file.
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -203,6 +206,53 @@ TEST_F(DialogTest, ClockEditsTakeDigitsOnlyAndReadPastedTextAsANumber) {
   EXPECT_EQ(d->clockY, 90);
   EXPECT_EQ(d->EditY->GetText(), "90");
 }
+
+// A hand-edited value out of the dialog's range: the run uses it at the nearest value within,
+// the dialog shows that, and "OK", the user touching nothing, stores it.
+struct RangeCase {
+  const char* Name;
+  std::function<void(TWaterfallSettings&)> Edit;
+  int Gamma, X, Y, Radius;  // within the range, on the 1024 x 768 desktop
+};
+
+class OutOfRange : public DialogTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(OutOfRange, TheRunAndTheDialogUseTheNearestValueWithinAndOKStoresIt) {
+  const RangeCase& c = GetParam();
+  TWaterfallSettings s = Plain();
+  c.Edit(s);
+  Store(s);
+  const TForm1* scene = CreateScene();
+  EXPECT_EQ(scene->DDgamma1->GetRGB(), c.Gamma);
+  EXPECT_EQ((std::array{scene->DXClock1->GetXcenter(), scene->DXClock1->GetYcenter(), scene->DXClock1->GetRadius()}),
+            (std::array{c.X, c.Y, c.Radius}));
+  ResetApplicationForTest();
+
+  TForm2* d = Open();
+  EXPECT_EQ(d->TrackBar1->GetPosition(), c.Gamma);
+  EXPECT_EQ((std::array{d->Edit1X->GetText(), d->EditY->GetText(), d->Edit3R->GetText()}),
+            (std::array{IntToStr(c.X), IntToStr(c.Y), IntToStr(c.Radius)}));
+  Click(d->Button1OK);
+  const TWaterfallSettings stored = StoredSettings();
+  EXPECT_EQ((std::array{stored.Gamma, stored.clockX, stored.clockY, stored.clockRad}),
+            (std::array{c.Gamma, c.X, c.Y, c.Radius}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, OutOfRange,
+    ::testing::Values(RangeCase{"GammaAboveTheBar", [](TWaterfallSettings& s) { s.Gamma = 9999; }, 256, 934, 90, 70},
+                      RangeCase{"GammaBelowTheBar", [](TWaterfallSettings& s) { s.Gamma = -5; }, 0, 934, 90, 70},
+                      RangeCase{"ClockOffTheScreen",
+                                [](TWaterfallSettings& s) {
+                                  s.clockX = -50;
+                                  s.clockY = 5000;
+                                },
+                                256, 90, 678, 70},
+                      RangeCase{"RadiusTooSmall", [](TWaterfallSettings& s) { s.clockRad = 3; }, 256, 934, 90, 70},
+                      // The radius is kept within half the height, then the centre within the rest.
+                      RangeCase{"RadiusTooLarge", [](TWaterfallSettings& s) { s.clockRad = 2000000000; }, 256, 660,
+                                364, 344}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // --- The mode radios ---
 
@@ -607,12 +657,119 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"NumbersStoredAsTexts", {"SetSpeed", "NumEagles"}, true, "Invalid data type for 'SetSpeed'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// "OK" where the settings cannot be written: the box says so, the dialog stays open, and what
-// was in the settings folder is still there as it was.
+// A run with the keyboard-only ending stores the clock and the gamma while the dialog is open,
+// and a value goes missing from the file: "OK" stores what the user changed (also over what
+// the run stored), keeps the run's values where the user changed nothing, and writes the
+// missing value, so the file holds a complete set.
+TEST_F(DialogTest, OKKeepsWhatARunStoredMeanwhileWhereTheUserChangedNothing) {
+  Store(Plain());
+  TForm2* d = Open();
+  Click(d->RadioButton5Fast);
+  Type(d->EditY, "300");
+  Leave(d->EditY);
+  TSetReg run(nullptr);
+  run.SetCompanyName("Quillmont");
+  run.SetProductName("Rillmoor");
+  ASSERT_TRUE(run.Write("clockX", 933));
+  ASSERT_TRUE(run.Write("clockY", 91));
+  ASSERT_TRUE(run.Write("Gamma", 255));
+  ASSERT_TRUE(run.Write("SetSpeed", 0));
+  TRegistry key;
+  ASSERT_TRUE(key.OpenKey("\\SOFTWARE\\Quillmont\\Rillmoor", false));
+  key.DeleteValue("NumEagles");
+  Click(d->Button1OK);
+  EXPECT_TRUE(Application->GetTerminated());
+  TWaterfallSettings expected = Plain();
+  expected.clockX = 933;
+  expected.Gamma = 255;
+  expected.clockY = 300;
+  expected.SetSpeed = 2;
+  ExpectSameSettings(StoredSettings(), expected);
+}
+
+// A settings file that cannot be read other than by damage: when the dialog opens, its box and
+// standard error name the file and the system's reason, and the dialog shows the first-run
+// settings; "OK" cannot store them, and its box says which file and why.
+struct UnreadableFileCase {
+  const char* Name;
+  std::function<void(const std::filesystem::path& File)> Make;
+  const char* Problem;  // "{file}" stands for the settings file, "{folder}" for its folder
+};
+
+class UnreadableFile : public DialogTest, public ::testing::WithParamInterface<UnreadableFileCase> {
+ protected:
+  void TearDown() override {
+    if (!Home.empty()) ::setenv("HOME", Home.c_str(), 1);
+    DialogTest::TearDown();
+  }
+  std::string Home;
+};
+
+TEST_P(UnreadableFile, IsNamedWithTheReasonWhenTheDialogOpensAndWhenOKFails) {
+  const std::filesystem::path file = Config / "quillmont" / "registry.txt";
+  std::filesystem::create_directories(file.parent_path());
+  if (const char* home = std::getenv("HOME")) Home = home;
+  GetParam().Make(file);
+  std::string problem = GetParam().Problem;
+  for (const auto& [name, path] : {std::pair{"{file}", file}, {"{folder}", file.parent_path()}})
+    if (const auto at = problem.find(name); at != std::string::npos) problem.replace(at, std::strlen(name), path.string());
+  testing::internal::CaptureStderr();
+  TForm2* d = Open();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Shown().size(), 1u);
+  std::string box = problem + ".\r\nThe dialog shows the first-run settings.";
+  box[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(box[0])));
+  EXPECT_EQ(Shown()[0].text, box);
+  EXPECT_EQ(Shown()[0].caption, "Screen saver");
+  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": " + problem +
+                      "; the dialog shows the first-run settings\n"),
+            std::string::npos)
+      << said;
+  ExpectSameSettings(*d, FirstRunSettings({1024, 768, 32}));
+  Click(d->Button1OK);
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1].text, "Failed to set data for 'flag_clock'\r\n" + problem);
+  EXPECT_FALSE(Application->GetTerminated());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, UnreadableFile,
+    ::testing::Values(
+        UnreadableFileCase{"LargerThan16MiB",
+                           [](const std::filesystem::path& File) {
+                             std::ofstream(File) << "QUILLMONT REGISTRY 1\n";
+                             std::filesystem::resize_file(File, registry::kMaxHiveFileSize + 1);
+                           },
+                           "the settings file {file} cannot be read: larger than 16 MiB"},
+        UnreadableFileCase{"ANamedPipe", [](const std::filesystem::path& File) { ::mkfifo(File.c_str(), 0600); },
+                           "the settings file {file} cannot be read: not a regular file"},
+        UnreadableFileCase{"AFolder", [](const std::filesystem::path& File) { std::filesystem::create_directory(File); },
+                           "the settings file {file} cannot be read: not a regular file"},
+        UnreadableFileCase{"DevZeroThroughALink",
+                           [](const std::filesystem::path& File) { std::filesystem::create_symlink("/dev/zero", File); },
+                           "the settings file {file} cannot be read: not a regular file"},
+        UnreadableFileCase{"ALinkIntoAMissingFolder",
+                           [](const std::filesystem::path& File) {
+                             std::filesystem::create_symlink(File.parent_path() / "gone" / "registry.txt", File);
+                           },
+                           "the settings file {file} cannot be read: a link into the missing folder {folder}/gone"},
+        UnreadableFileCase{"NoHomeNorConfigHome",
+                           [](const std::filesystem::path&) {
+                             ::unsetenv("XDG_CONFIG_HOME");
+                             ::unsetenv("HOME");
+                           },
+                           "there is no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// "OK" where the settings cannot be written: the box says so, below the system's text the file
+// or folder and why, as standard error does; the dialog stays open, and what was in the settings
+// folder is still there as it was.
 struct UnwritableCase {
   const char* Name;
   // Breaks the settings folder of a dialog opened on a sound file; the guard keeps it broken.
   std::function<std::shared_ptr<void>(const std::filesystem::path& Folder)> Break;
+  const char* Cause;  // "{config}" stands for the test's configuration folder
+  bool Capped = false;  // a file-size cap, which holds for the captured standard error too
 };
 
 class UnwritableSettings : public DialogTest, public ::testing::WithParamInterface<UnwritableCase> {
@@ -653,9 +810,17 @@ TEST_P(UnwritableSettings, OKSaysSoKeepsTheDialogOpenAndLeavesTheFolderAsItWas) 
     Click(d->Button1OK);
     EXPECT_EQ(Snapshot(), before);
   }
-  testing::internal::GetCapturedStderr();
+  const std::string said = testing::internal::GetCapturedStderr();
+  std::string cause = GetParam().Cause;
+  cause.replace(cause.find("{config}"), 8, Config.string());
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'");
+  EXPECT_EQ(Shown()[0].text, "Failed to set data for 'flag_clock'\r\n" + cause);
+  if (!GetParam().Capped) {
+    EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": Failed to set data for 'flag_clock': " + cause +
+                        "\n"),
+              std::string::npos)
+        << said;
+  }
   EXPECT_EQ(Shown()[0].caption, Application->GetTitle());
   EXPECT_FALSE(Application->GetTerminated());
   EXPECT_EQ(d->SetSpeed, 2);
@@ -675,43 +840,51 @@ INSTANTIATE_TEST_SUITE_P(
                          std::ofstream(file) << "not a folder";
                          ::setenv("XDG_CONFIG_HOME", file.c_str(), 1);
                          return nullptr;
-                       }},
+                       },
+                       "the settings folder {config}/a file/quillmont cannot be made: Not a directory"},
         UnwritableCase{"SettingsFolderIsAFile",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          std::filesystem::remove_all(Folder);
                          std::ofstream(Folder) << "not a folder";
                          return nullptr;
-                       }},
+                       },
+                       "the settings folder {config}/quillmont cannot be made: Not a directory"},
         UnwritableCase{"FileIsAFolder",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          Replace(Folder / "registry.txt", [&] { std::filesystem::create_directory(Folder / "registry.txt"); });
                          return nullptr;
-                       }},
+                       },
+                       "the settings file {config}/quillmont/registry.txt cannot be read: not a regular file"},
         UnwritableCase{"FileIsANamedPipe",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          Replace(Folder / "registry.txt", [&] { ::mkfifo((Folder / "registry.txt").c_str(), 0600); });
                          return nullptr;
-                       }},
+                       },
+                       "the settings file {config}/quillmont/registry.txt cannot be read: not a regular file"},
         UnwritableCase{"FileIsALinkLoop",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          Replace(Folder / "registry.txt",
                                  [&] { std::filesystem::create_symlink("registry.txt", Folder / "registry.txt"); });
                          return nullptr;
-                       }},
+                       },
+                       "the settings file {config}/quillmont/registry.txt cannot be read: Too many levels of symbolic links"},
         UnwritableCase{"FileIsLargerThanTheLimit",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          std::filesystem::resize_file(Folder / "registry.txt", registry::kMaxHiveFileSize + 1);
                          return nullptr;
-                       }},
+                       },
+                       "the settings file {config}/quillmont/registry.txt cannot be read: larger than 16 MiB"},
         UnwritableCase{"DiskIsFull",
                        [](const std::filesystem::path&) -> std::shared_ptr<void> {
                          return std::make_shared<FileSizeCap>(16);
-                       }},
+                       },
+                       "the settings file {config}/quillmont/registry.txt cannot be written: File too large", true},
         UnwritableCase{"DiskIsFullAndTheFileIsDamaged",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          std::ofstream(Folder / "registry.txt", std::ios::binary) << "QUILLMONT REGISTRY 1\ngarbage\n";
                          return std::make_shared<FileSizeCap>(16);
-                       }}),
+                       },
+                       "the settings file {config}/quillmont/registry.txt cannot be written: File too large", true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The dialog keeps the user's changes through a failed "OK": once there is room, "OK" stores them.

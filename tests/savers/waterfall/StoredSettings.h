@@ -1,5 +1,5 @@
-// The waterfall's 26 values as the settings file holds them, and their comparison one value
-// at a time, so a failure names the value.
+// The waterfall's 26 values stored as a run stores them, as the settings file holds them, and
+// their comparison one value at a time, so a failure names the value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,13 @@
 #include "savers/waterfall/WaterfallSettings.h"
 
 namespace waterfall_test {
+
+inline void StoreSettings(const TWaterfallSettings& Settings) {
+  TSetReg store(nullptr);
+  store.SetCompanyName("Quillmont");
+  store.SetProductName("Rillmoor");
+  WriteWaterfallSettings(store, Settings);
+}
 
 inline TWaterfallSettings StoredSettings() {
   TSetReg store(nullptr);
