@@ -18,6 +18,7 @@
 namespace {
 
 using gif_bytes::Builder;
+using gif_bytes::ClearCodeFrames;
 using gif_test::IndicesOf;
 
 const std::vector<std::uint8_t> kFour = {0, 1, 2, 3};
@@ -367,14 +368,6 @@ TEST(GifRead, RefusesSizesItsCodesCannotFill) {
   EXPECT_EQ(image.GetCount(), kMaxGIFFrames);
 }
 
-// A screen of 16384 x 16384 with 256 colours and Count frames of that size whose codes are one
-// clear code: 797 bytes for one frame, 2,282 for a hundred.
-gif_bytes::Bytes ClearCodeFrames(int Count) {
-  Builder b = Builder().Head(16384, 16384, 8);
-  for (int i = 0; i < Count; ++i) b.Raw({0x2C}).Word(0).Word(0).Word(16384).Word(16384).Raw({0, 8, 2, 0x00, 0x01, 0});
-  return b.End().bytes();
-}
-
 // Runs the call; the library's exceptions end it quietly.
 void PassingOverLibraryErrors(const std::function<void()>& call) {
   try {
@@ -423,14 +416,6 @@ TEST(GifMemory, RefusesFramesTheirCodesCannotDraw) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr const char* kNoAddressSpaceLimit =
-    "the sanitizers map terabytes of shadow memory at start, so no process of theirs can run under an "
-    "address-space limit; RefusesFramesTheirCodesCannotDraw checks the refusal there";
-#else
-constexpr const char* kNoAddressSpaceLimit = nullptr;
-#endif
-
 // The address space this process has mapped, from /proc/self/status.
 std::uint64_t AddressSpaceInUse() {
   std::ifstream status("/proc/self/status");
@@ -444,14 +429,24 @@ void LimitAddressSpace(std::uint64_t bytes) {
   ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
 }
 
+// The limit `ulimit -v 4000000` sets. The sanitizers map terabytes of shadow memory at start, so
+// no process of theirs runs under it; there it counts from what is mapped already.
+std::uint64_t FourMillionKilobytes() {
+  constexpr std::uint64_t limit = std::uint64_t{4000000} * 1024;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return AddressSpaceInUse() + limit;
+#else
+  return limit;
+#endif
+}
+
 // As `ulimit -v 4000000` sets it: reading the file of a hundred frames, decoding and drawing each
 // give pictures or the library's exceptions; a std::bad_alloc that escaped would abort the child.
 TEST(GifMemory, AFileOfFramesClaimingGigabytesRunsUnderAMemoryLimit) {
-  if (kNoAddressSpaceLimit) GTEST_SKIP() << kNoAddressSpaceLimit;
   const gif_bytes::Bytes bytes = ClearCodeFrames(100);
   EXPECT_EXIT(
       {
-        LimitAddressSpace(std::uint64_t{4000000} * 1024);
+        LimitAddressSpace(FourMillionKilobytes());
         ReadDecodeAndDrawEveryFrame(bytes);
         std::exit(0);
       },
@@ -461,7 +456,6 @@ TEST(GifMemory, AFileOfFramesClaimingGigabytesRunsUnderAMemoryLimit) {
 // Memory the system cannot give for a frame its file may claim (one cut short inside its codes)
 // is the library's EOutOfMemory, from reading, decoding and drawing alike.
 TEST(GifMemory, MemoryTheSystemCannotGiveIsTheLibrarysError) {
-  if (kNoAddressSpaceLimit) GTEST_SKIP() << kNoAddressSpaceLimit;
   gif_bytes::Bytes cut = ClearCodeFrames(1);
   cut.resize(cut.size() - 2);  // no zero block, no trailer
   auto outOfMemory = [](const std::function<void()>& call) {
