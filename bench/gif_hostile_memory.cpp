@@ -4,12 +4,12 @@
 // bytes), or `cut`, one such frame whose file is cut inside its codes (795 bytes).
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "imaging/QmGIF.h"
 #include "tests/imaging/GifBytes.h"
+#include "tests/imaging/GifTestUtil.h"
 #include "tests/imaging/GiflibReference.h"
 
 namespace {
@@ -22,30 +22,6 @@ double PeakAddressSpaceMiB() {
   return 0;
 }
 
-
-// Every frame read, decoded and drawn; the errors the file gives are counted.
-int ReadDecodeAndDraw(const gif_bytes::Bytes& bytes) {
-  int errors = 0;
-  auto counting = [&errors](const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const Exception&) {
-      ++errors;
-    }
-  };
-  auto stream = gif_bytes::Builder().Raw(bytes).Stream();
-  TGIFImage image;
-  counting([&] { image.ReadStream(stream->GetSize(), stream.get(), false); });
-  TBitmap target;
-  target.SetWidth(64);
-  target.SetHeight(64);
-  for (int i = 0; i < image.GetCount(); ++i) {
-    TGIFFrame* frame = image.GetFrames(i);
-    counting([&] { frame->GetBitmap(); });
-    counting([&] { frame->Draw(target.GetCanvas(), TRect(0, 0, 64, 64), true); });
-  }
-  return errors;
-}
 
 int Slurp(const gif_bytes::Bytes& bytes) {
   try {
@@ -69,7 +45,7 @@ int main(int argc, char** argv) {
   gif_bytes::Bytes bytes = gif_bytes::ClearCodeFrames(cut ? 1 : 100);
   if (cut) bytes.resize(bytes.size() - 2);  // no zero block, no trailer
   const double before = PeakAddressSpaceMiB();
-  const int errors = mode == "ours" ? ReadDecodeAndDraw(bytes) : Slurp(bytes);
+  const int errors = mode == "ours" ? gif_test::ReadDecodeAndDrawEveryFrame(bytes) : Slurp(bytes);
   std::printf("%s: %zu bytes%s, %d errors, address space reserved %.0f MiB\n", mode.c_str(), bytes.size(),
               cut ? " cut inside its codes" : "", errors, PeakAddressSpaceMiB() - before);
   return 0;

@@ -368,32 +368,6 @@ TEST(GifRead, RefusesSizesItsCodesCannotFill) {
   EXPECT_EQ(image.GetCount(), kMaxGIFFrames);
 }
 
-// Runs the call; the library's exceptions end it quietly.
-void PassingOverLibraryErrors(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Exception&) {
-  }
-}
-
-// Reads the file, then decodes and draws every frame, passing over the library's exceptions.
-void ReadDecodeAndDrawEveryFrame(const gif_bytes::Bytes& bytes) {
-  auto stream = Builder().Raw(bytes).Stream();
-  TGIFImage image;
-  PassingOverLibraryErrors([&] { image.LoadFromStream(stream.get()); });
-  stream->SetPosition(0);
-  PassingOverLibraryErrors([&] { image.ReadStream(stream->GetSize(), stream.get(), false); });
-  TBitmap target;
-  target.SetPixelFormat(pf24bit);
-  target.SetWidth(64);
-  target.SetHeight(64);
-  for (int i = 0; i < image.GetCount(); ++i) {
-    TGIFFrame* frame = image.GetFrames(i);
-    PassingOverLibraryErrors([&] { frame->GetBitmap(); });
-    PassingOverLibraryErrors([&] { frame->Draw(target.GetCanvas(), TRect(0, 0, 64, 64), true); });
-  }
-}
-
 // Frames that claim 16384 x 16384 pixels and hold one clear code each are refused when their
 // bitmaps are asked for or drawn, before any memory is taken for their pixels.
 TEST(GifMemory, RefusesFramesTheirCodesCannotDraw) {
@@ -447,7 +421,7 @@ TEST(GifMemory, AFileOfFramesClaimingGigabytesRunsUnderAMemoryLimit) {
   EXPECT_EXIT(
       {
         LimitAddressSpace(FourMillionKilobytes());
-        ReadDecodeAndDrawEveryFrame(bytes);
+        gif_test::ReadDecodeAndDrawEveryFrame(bytes);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
