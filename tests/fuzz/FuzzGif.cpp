@@ -1,6 +1,6 @@
 // One input of the mutation run over the GIF reader and its lazy decoder: read with and
-// without tolerance of damaged rasters, every frame decoded, the image written and read again.
-// Every failure must come as one of the class library's exceptions.
+// without tolerance of damaged rasters, every frame decoded and drawn, the image written and
+// read again. Every failure must come as one of the class library's exceptions.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,12 +22,16 @@ void ReadDecodeWrite(const std::uint8_t* data, std::size_t size, bool tolerant) 
     image.LoadFromStream(StreamOf(data, size).get());
   } catch (const Exception&) {
   }
+  TBitmap target;
+  target.SetWidth(16);
+  target.SetHeight(16);
   for (int i = 0; i < image.GetCount(); ++i) {
     try {
       TGIFFrame* frame = image.GetFrames(i);
       frame->GetBitmap();
       frame->GetWidth();
       frame->GetColorCount();
+      frame->Draw(target.GetCanvas(), TRect(0, 0, 16, 16), true);
     } catch (const Exception&) {
     }
   }
