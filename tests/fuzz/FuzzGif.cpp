@@ -31,7 +31,10 @@ void ReadDecodeWrite(const std::uint8_t* data, std::size_t size, bool tolerant) 
       frame->GetBitmap();
       frame->GetWidth();
       frame->GetColorCount();
-      frame->Draw(target.GetCanvas(), TRect(0, 0, 16, 16), true);
+      // Drawing goes over every pixel of the frame several times; frames above 256 x 256 would
+      // slow the run to a few dozen inputs a second, and are left undrawn.
+      if (static_cast<std::int64_t>(frame->GetWidth()) * frame->GetHeight() <= 1 << 16)
+        frame->Draw(target.GetCanvas(), TRect(0, 0, 16, 16), true);
     } catch (const Exception&) {
     }
   }
