@@ -197,8 +197,10 @@ void TGIFFrame::DecodeBitmap() {
   const int bitCount = FrameDibBitCount(item.FBitsPerPixel);
   const std::int64_t imageSize = LzwRowStride(item.FWidth, bitCount) * item.FHeight;
   if (item.FWidth <= 0 || item.FHeight <= 0 || imageSize > kMaxGIFFrameBytes) RaiseGifError(SGIFDecodeError);
+  // Codes that end in the file cannot give more pixels than they hold; those of a file cut short
+  // give what they hold.
   if (!CodesCanFill()) {
-    if (!GIFLoadCorrupted) RaiseGifError(SGIFDecodeError);
+    if (!GIFLoadCorrupted || CodeDataEnded(*item.FImageData)) RaiseGifError(SGIFDecodeError);
     FCorrupted = true;
   }
   struct {
@@ -232,7 +234,7 @@ void TGIFFrame::DecodeBitmap() {
 TBitmap* TGIFFrame::GetBitmap() {
   if (FBitmap && !FBitmap->GetEmpty()) return FBitmap.get();
   NewBitmap();
-  if (FImage->FImageData && FImage->FImageData->GetSize() > 0) DecodeBitmap();
+  if (FImage->FImageData && FImage->FImageData->GetSize() > 0) WithOutOfMemoryError([this] { DecodeBitmap(); });
   return FBitmap.get();
 }
 
@@ -517,6 +519,10 @@ void TGIFImage::AddTrailingComments(const TExtensionList& Pending) {
 }
 
 void TGIFImage::ReadStream(std::int64_t Size, TStream* Stream, bool ReadFirstFrame) {
+  WithOutOfMemoryError([&] { ReadFrames(Size, Stream, ReadFirstFrame); });
+}
+
+void TGIFImage::ReadFrames(std::int64_t Size, TStream* Stream, bool ReadFirstFrame) {
   NewImage();
   // Nothing is taken for bytes the source does not hold.
   if (Size < 0 || Size > Stream->GetSize() - Stream->GetPosition()) throw EReadError("Stream read error");

@@ -138,8 +138,10 @@ class TGIFFrame : public TPersistent {
  private:
   friend class TGIFImage;
   void AssignGraphic(TGraphic* Graphic);
+  void DrawBitmap(TCanvas* ACanvas, const TRect& Rect, bool Transparent);
   // Decodes into the empty bitmap; a failure leaves it empty. A frame its code data cannot
-  // fill is an error, or in the tolerant mode decoded as far as the codes go and marked corrupted.
+  // fill is an error, or in the tolerant mode, when the file ended inside that data, decoded as
+  // far as the codes go and marked corrupted.
   void DecodeBitmap();
   bool CodesCanFill() const;
   // Stores a new value, raising the owner's version when it is not the default.
@@ -271,6 +273,7 @@ class TGIFImage : public TGraphic {
     BYTE PackedFields;
     BYTE BackgroundIndex;
   };
+  void ReadFrames(std::int64_t Size, TStream* Stream, bool ReadFirstFrame);
   void ReadSignature(TStream* Stream);
   TScreenDescriptor ReadScreenDescriptor(TStream* Stream);
   void ReadGlobalColorTable(TStream* Stream, const TScreenDescriptor& Screen);

@@ -214,23 +214,38 @@ TGIFImageBlock CopyImageBlocks(TStream* Source, TMemoryStream* Dest) {
   const std::int64_t start = Source->GetPosition();
   const std::int64_t size = Source->GetSize();
   std::int64_t end = start;
+  BYTE held = 0;  // the bytes of a block the source cuts off
   while (end < size) {
     Source->SetPosition(end);
     const BYTE n = ReadByte(Source);
     if (size - end - 1 < n) {
       block.Corrupted = true;
+      held = static_cast<BYTE>(size - end - 1);
       break;
     }
     end += 1 + n;
     if (n == 0) break;
   }
   const std::int64_t at = Dest->GetPosition();
-  Dest->SetSize(at + (end - start));
+  Dest->SetSize(at + (end - start) + (held > 0 ? 1 + held : 0));
   Source->SetPosition(start);
   if (end > start) Dest->CopyFrom(Source, end - start);
-  // Reading goes on after the length byte of a block that was cut off.
-  if (block.Corrupted) Source->SetPosition(end + 1);
+  // The codes of a cut-off block still count: it is kept as a block of the bytes it holds.
+  if (held > 0) {
+    WriteByte(Dest, held);
+    Source->SetPosition(end + 1);
+    Dest->CopyFrom(Source, held);
+  }
+  if (block.Corrupted) Source->SetPosition(size);
   return block;
+}
+
+bool CodeDataEnded(TMemoryStream& Data) {
+  const auto* bytes = static_cast<const BYTE*>(Data.GetMemory());
+  const std::int64_t size = Data.GetSize();
+  for (std::int64_t at = 1; at < size; at += 1 + bytes[at])
+    if (bytes[at] == 0) return true;
+  return false;
 }
 
 void GifTableToRgbQuads(const TGIFColorTable& Table, std::span<RGBQUAD, 256> Quads) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <span>
 
 #include "platform/vcl/Classes.h"
@@ -41,6 +42,17 @@ using TProgressProc = std::function<void(TProgressStage Stage, BYTE PercentDone,
 // Raises EInvalidGraphicOperation with Message; every error of QmGIF goes through it.
 [[noreturn]] void RaiseGifError(const AnsiString& Message);
 
+// Runs Body with memory the system cannot give raised as the class library's EOutOfMemory, so
+// that the application object can show it.
+template <class Body>
+decltype(auto) WithOutOfMemoryError(Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+}
+
 // What CopyImageBlocks read of an image block besides its code data.
 struct TGIFImageBlock {
   TGIFImageDescriptor Descriptor;
@@ -53,8 +65,13 @@ struct TGIFImageBlock {
 
 // Reads the descriptor and local table after an image separator, and copies the code-size
 // byte and the data sub-blocks to Dest. A sub-block longer than what is left marks the block
-// corrupted and ends the copy before it. A short descriptor, table or code size: EReadError.
+// corrupted and ends the copy with a sub-block of the bytes left, the source read to its end.
+// A short descriptor, table or code size: EReadError.
 TGIFImageBlock CopyImageBlocks(TStream* Source, TMemoryStream* Dest);
+
+// Whether the code data (its code-size byte, then its sub-blocks) ends with its zero-length
+// block; it does not when the file ended first.
+bool CodeDataEnded(TMemoryStream& Data);
 
 void GifTableToRgbQuads(const TGIFColorTable& Table, std::span<RGBQUAD, 256> Quads);
 void RgbQuadsToGifTable(TGIFColorTable& Table, std::span<const RGBQUAD> Quads, int Count);

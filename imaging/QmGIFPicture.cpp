@@ -140,6 +140,10 @@ std::unique_ptr<TBitmap> TGIFFrame::TransparentMask() {
 }
 
 void TGIFFrame::Draw(TCanvas* ACanvas, const TRect& Rect, bool Transparent) {
+  WithOutOfMemoryError([&] { DrawBitmap(ACanvas, Rect, Transparent); });
+}
+
+void TGIFFrame::DrawBitmap(TCanvas* ACanvas, const TRect& Rect, bool Transparent) {
   TBitmap* bitmap = GetBitmap();
   if (!Transparent || FTransparentColor == clNone) return ACanvas->StretchDraw(Rect, bitmap);
   const TRect source(0, 0, bitmap->GetWidth(), bitmap->GetHeight());

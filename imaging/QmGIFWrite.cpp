@@ -193,7 +193,10 @@ void TGIFFrame::WriteLocalColorMap(TStream* Stream) {
 }
 
 void TGIFFrame::WriteRasterData(TStream* Stream) {
-  if (FImage->FImageData) FImage->FImageData->SaveToStream(Stream);
+  if (!FImage->FImageData) return;
+  FImage->FImageData->SaveToStream(Stream);
+  // Codes of a file that was cut short get the zero block it lost.
+  if (FImage->FImageData->GetSize() > 0 && !CodeDataEnded(*FImage->FImageData)) WriteByte(Stream, 0);
 }
 
 void TGIFFrame::EncodeRasterData() {

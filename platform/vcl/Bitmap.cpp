@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 #include "platform/gdi/GdiMemory.h"
 #include "platform/gdi/PixelFormat.h"
@@ -181,8 +182,12 @@ TBitmap::TBitmapImage TBitmap::NewImage(int AWidth, int AHeight, TPixelFormat Fo
     std::memcpy(info.data() + sizeof header, image.Colors.data(), image.Colors.size() * sizeof(RGBQUAD));
   }
   void* bitsPointer = nullptr;
-  image.Handle.reset(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
-                                      &bitsPointer, nullptr, 0));
+  try {
+    image.Handle.reset(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
+                                        &bitsPointer, nullptr, 0));
+  } catch (const std::bad_alloc&) {
+    OutOfResources();  // the drawing layer had no memory for the pixels
+  }
   if (!image.Handle) OutOfResources();
   image.Width = AWidth;
   image.Height = AHeight;

@@ -109,4 +109,12 @@ class Builder {
   Bytes bytes_;
 };
 
+// A screen of 16384 x 16384 with 256 colours and Count frames of that size whose codes are one
+// clear code: 797 bytes for one frame, 2,282 for a hundred. Frames that claim what no data backs.
+inline Bytes ClearCodeFrames(int Count) {
+  Builder b = Builder().Head(16384, 16384, 8);
+  for (int i = 0; i < Count; ++i) b.Raw({0x2C}).Word(0).Word(0).Word(16384).Word(16384).Raw({0, 8, 2, 0x00, 0x01, 0});
+  return b.End().bytes();
+}
+
 }  // namespace gif_bytes

@@ -1,9 +1,11 @@
-// Writes the interoperability set of GIF files into the folder given: the seeds of the GIF
-// reader's fuzz target.
+// Writes the interoperability set of GIF files into the folder given, with frames that claim more
+// than their codes can fill, whole and cut inside their codes: the seeds of the GIF reader's fuzz
+// target.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/imaging/GifBytes.h"
 #include "tests/imaging/GiflibFixtures.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
   }
   std::vector<giflib_ref::NamedFile> seeds = giflib_ref::GiflibFiles();
   for (auto& file : giflib_ref::ImageMagickFiles(GIF_FIXTURES)) seeds.push_back(std::move(file));
+  gif_bytes::Bytes claims = gif_bytes::ClearCodeFrames(3);
+  seeds.push_back({"claims", claims});
+  claims.resize(claims.size() - 2);  // the last frame cut inside its codes
+  seeds.push_back({"claims cut", claims});
   const std::filesystem::path folder(argv[1]);
   std::filesystem::create_directories(folder);
   for (std::size_t i = 0; i < seeds.size(); ++i) {

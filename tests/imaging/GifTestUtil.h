@@ -118,4 +118,34 @@ inline std::unique_ptr<TGIFImage> Loaded(const std::vector<std::uint8_t>& bytes)
   return image;
 }
 
+// Reads the bytes (frame 0 decoded, then again without), decodes every frame and draws it on a
+// bitmap; returns how many of these steps raised one of the library's exceptions.
+inline int ReadDecodeAndDrawEveryFrame(const std::vector<std::uint8_t>& bytes) {
+  int errors = 0;
+  auto counting = [&errors](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const Exception&) {
+      ++errors;
+    }
+  };
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+  TGIFImage image;
+  stream.SetPosition(0);
+  counting([&] { image.LoadFromStream(&stream); });
+  stream.SetPosition(0);
+  counting([&] { image.ReadStream(stream.GetSize(), &stream, false); });
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetWidth(64);
+  target.SetHeight(64);
+  for (int i = 0; i < image.GetCount(); ++i) {
+    TGIFFrame* frame = image.GetFrames(i);
+    counting([&] { frame->GetBitmap(); });
+    counting([&] { frame->Draw(target.GetCanvas(), TRect(0, 0, 64, 64), true); });
+  }
+  return errors;
+}
+
 }  // namespace gif_test

@@ -166,6 +166,32 @@ Image Read(std::span<const std::uint8_t> bytes) {
   return image;
 }
 
+std::vector<std::uint8_t> FirstFramePixels(std::span<const std::uint8_t> bytes) {
+  Input input{bytes};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&input, ReadBytes, &error);
+  if (gif == nullptr) Fail("DGifOpen", error);
+  const std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
+    int ignored = 0;
+    DGifCloseFile(g, &ignored);
+  });
+  std::vector<std::uint8_t> pixels;
+  GifRecordType type = UNDEFINED_RECORD_TYPE;
+  while (DGifGetRecordType(gif, &type) == GIF_OK && type == EXTENSION_RECORD_TYPE) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) Fail("DGifGetExtension", gif->Error);
+    while (block != nullptr)
+      if (DGifGetExtensionNext(gif, &block) != GIF_OK) Fail("DGifGetExtensionNext", gif->Error);
+  }
+  if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) Fail("DGifGetImageDesc", gif->Error);
+  if (gif->Image.Interlace) throw std::runtime_error("an interlaced frame");
+  const long count = static_cast<long>(gif->Image.Width) * gif->Image.Height;
+  GifPixelType pixel = 0;
+  while (static_cast<long>(pixels.size()) < count && DGifGetLine(gif, &pixel, 1) == GIF_OK) pixels.push_back(pixel);
+  return pixels;
+}
+
 int Slurp(std::span<const std::uint8_t> bytes) {
   Input input{bytes};
   const Decoder decoder(input);

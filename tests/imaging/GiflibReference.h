@@ -36,6 +36,11 @@ struct Image {
 std::vector<std::uint8_t> Write(const Image& image);
 Image Read(std::span<const std::uint8_t> bytes);
 
+// The first frame's indices, top row first, as the library decodes them one at a time until its
+// code data gives no more: every pixel of a whole file, those its codes hold of a cut one. The
+// frame must not be interlaced.
+std::vector<std::uint8_t> FirstFramePixels(std::span<const std::uint8_t> bytes);
+
 // The library's whole load of a file: every frame slurped into its rasters, nothing more;
 // returns the number of frames.
 int Slurp(std::span<const std::uint8_t> bytes);

@@ -375,18 +375,28 @@ TEST(GifImageBlocks, CopiesTheCodeDataAndMarksACutOffBlock) {
     EXPECT_EQ(b.Descriptor.Top, 2);
     EXPECT_EQ(BytesOf(dest), (std::vector<BYTE>{2, 3, 0xAA, 0xBB, 0xCC, 1, 0xDD, 0}));
     EXPECT_EQ(source->GetPosition(), source->GetSize() - 1);
+    EXPECT_TRUE(CodeDataEnded(dest));
   }
-  {
-    auto source = block({2, 1, 0xAA, 5, 0xBB});
+  // A block the source cuts off is kept as a block of the bytes it holds; reading ends there.
+  const struct {
+    std::vector<BYTE> tail, copied;
+  } cuts[] = {
+      {{2, 1, 0xAA, 5, 0xBB, 0xCC}, {2, 1, 0xAA, 2, 0xBB, 0xCC}},
+      {{2, 1, 0xAA, 5}, {2, 1, 0xAA}},
+  };
+  for (const auto& cut : cuts) {
+    auto source = block(cut.tail);
     TMemoryStream dest;
     EXPECT_TRUE(CopyImageBlocks(source.get(), &dest).Corrupted);
-    EXPECT_EQ(BytesOf(dest), (std::vector<BYTE>{2, 1, 0xAA}));
-    EXPECT_EQ(source->GetPosition(), static_cast<std::int64_t>(head.size()) + 4);  // after the cut block's length
+    EXPECT_EQ(BytesOf(dest), cut.copied);
+    EXPECT_EQ(source->GetPosition(), source->GetSize());
+    EXPECT_FALSE(CodeDataEnded(dest));
   }
   {
     auto source = block({2, 1, 0xAA});
     TMemoryStream dest;
     EXPECT_FALSE(CopyImageBlocks(source.get(), &dest).Corrupted);
+    EXPECT_FALSE(CodeDataEnded(dest));
   }
   for (std::size_t cut : {std::size_t{5}, std::size_t{12}, head.size()}) {
     SCOPED_TRACE(cut);

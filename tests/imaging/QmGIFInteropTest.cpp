@@ -201,13 +201,31 @@ std::size_t FirstCodeData(const std::vector<std::uint8_t>& gif) {
   return at + 10 + ((packed & 0x80) ? 3u << ((packed & 7) + 1) : 0);
 }
 
+// The file cut after `cut` bytes as the GIF library can read what it holds: the sub-block the
+// cut runs through shortened to the bytes left, so that its codes count too.
+std::vector<std::uint8_t> HeldCodes(const std::vector<std::uint8_t>& gif, std::size_t cut) {
+  std::vector<std::uint8_t> held(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (std::size_t at = FirstCodeData(gif) + 1; at < cut; at += 1u + gif[at]) {
+    if (at + 1 + gif[at] <= cut) continue;
+    if (at + 1 == cut) held.pop_back();  // only its length byte is left
+    else held[at] = static_cast<std::uint8_t>(cut - at - 1);
+    break;
+  }
+  return held;
+}
+
 // A file cut anywhere in its first data block, or further on inside the first frame's codes:
-// the tolerant reader gives the frame decoded as far as the whole blocks go, marked corrupted,
-// its pixels those of the whole file up to there and index 0 after; the strict one fails.
+// the tolerant reader gives the frame decoded as far as the codes it holds go, those of the
+// block the cut runs through included, pixel for pixel as the GIF library decodes them, and
+// index 0 after, marked corrupted; the strict one fails.
 TEST(GifInterop, AFileCutInsideItsCodesGivesAFrameMarkedCorrupted) {
-  for (const char* name : {"still, 256 colours", "im_still_256.gif"}) {
-    SCOPED_TRACE(name);
-    const std::vector<std::uint8_t> bytes = FileNamed(name);
+  std::vector<giflib_ref::NamedFile> files;
+  for (auto& file : giflib_ref::GiflibFiles())
+    if (file.first == "641 x 479") files.push_back(std::move(file));
+  for (auto& file : giflib_ref::ImageMagickFiles(GIF_FIXTURES))
+    if (file.first == "im_still_256.gif") files.push_back(std::move(file));
+  ASSERT_EQ(files.size(), 2u);
+  for (const auto& [name, bytes] : files) {
     const giflib_ref::Frame whole = giflib_ref::Read(bytes).frames.at(0);
     const std::size_t firstBlock = FirstCodeData(bytes) + 1;
     const std::size_t firstBlockEnd = firstBlock + 1 + bytes[firstBlock];
@@ -216,7 +234,7 @@ TEST(GifInterop, AFileCutInsideItsCodesGivesAFrameMarkedCorrupted) {
     cuts.push_back(bytes.size() / 3);
     cuts.push_back(bytes.size() / 2);
     for (std::size_t cut : cuts) {
-      SCOPED_TRACE(testing::Message() << "cut after " << cut << " of " << bytes.size() << " bytes");
+      SCOPED_TRACE(testing::Message() << name << ", cut after " << cut << " of " << bytes.size() << " bytes");
       const std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
       {
         const gif_test::StrictReading strict;
@@ -230,13 +248,20 @@ TEST(GifInterop, AFileCutInsideItsCodesGivesAFrameMarkedCorrupted) {
       EXPECT_TRUE(image->GetCorrupted());
       ASSERT_EQ(frame->GetWidth(), whole.width);
       ASSERT_EQ(frame->GetHeight(), whole.height);
-      const std::vector<std::uint8_t> indices = gif_test::IndicesOf(frame->GetBitmap());
-      const auto decoded = std::mismatch(indices.begin(), indices.end(), whole.indices.begin()).first;
-      EXPECT_TRUE(std::all_of(decoded, indices.end(), [](std::uint8_t i) { return i == 0; }))
-          << "pixels decoded up to " << decoded - indices.begin();
-      if (cut > firstBlockEnd) {
-        EXPECT_GT(decoded - indices.begin(), whole.width);
+      const std::vector<std::uint8_t> held = giflib_ref::FirstFramePixels(HeldCodes(bytes, cut));
+      ASSERT_TRUE(std::equal(held.begin(), held.end(), whole.indices.begin()));
+      if (cut == firstBlock + 1 + 200) {
+        ASSERT_GT(held.size(), 150u);
+        ASSERT_TRUE(std::any_of(held.begin(), held.end(), [](std::uint8_t i) { return i != 0; }));
       }
+      if (cut > firstBlockEnd) {
+        EXPECT_GT(held.size(), static_cast<std::size_t>(whole.width));
+      }
+      const std::vector<std::uint8_t> indices = gif_test::IndicesOf(frame->GetBitmap());
+      const auto rest = indices.begin() + static_cast<std::ptrdiff_t>(held.size());
+      EXPECT_TRUE(std::equal(held.begin(), held.end(), indices.begin())) << held.size() << " pixels held";
+      EXPECT_TRUE(std::all_of(rest, indices.end(), [](std::uint8_t i) { return i == 0; }))
+          << "decoded beyond the " << held.size() << " pixels held";
     }
   }
 }

@@ -3,8 +3,12 @@
 // answers to damaged and hostile data.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <array>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "imaging/QmGIF.h"
 #include "imaging/QmGIFTexts.h"
@@ -14,6 +18,7 @@
 namespace {
 
 using gif_bytes::Builder;
+using gif_bytes::ClearCodeFrames;
 using gif_test::IndicesOf;
 
 const std::vector<std::uint8_t> kFour = {0, 1, 2, 3};
@@ -329,21 +334,28 @@ TEST(GifRead, AFrameWithoutColoursCannotBeDecoded) {
   EXPECT_EQ(ReadError(Builder().Head(2, 2, 0).Image(0, 0, 2, 2, kFour).End()), SWrongGIFColors);
 }
 
-// Sizes a hostile file claims are refused before memory is taken for them; a frame that its
-// codes cannot fill is refused too when reading is strict, else it is what the codes give.
+// Sizes a hostile file claims are refused before memory is taken for them. A frame larger than
+// its codes can fill is refused whether damage is tolerated or not, unless the file ends inside
+// its codes: then it is what they give, marked corrupted.
 TEST(GifRead, RefusesSizesItsCodesCannotFill) {
   EXPECT_EQ(ReadError(Builder().Head(0xFFFF, 0xFFFF, 8).Image(0, 0, 0, 0, {1, 2, 3}, 8).End()), SGIFDecodeError);
   const Builder unfilled = Builder().Head(2, 2, 8).Image(0, 0, 16384, 16384, {1, 2, 3}, 8).End();
+  EXPECT_EQ(ReadError(unfilled), SGIFDecodeError);
   {
     const gif_test::StrictReading strict;
     EXPECT_EQ(ReadError(unfilled), SGIFDecodeError);
   }
-  auto damaged = Read(unfilled);
-  ASSERT_EQ(damaged->GetCount(), 1);
-  EXPECT_TRUE(damaged->GetFrames(0)->GetCorrupted());
-  EXPECT_EQ(damaged->GetWidth(), 16384);
-  const auto* top = static_cast<const std::uint8_t*>(damaged->GetBitmap()->GetScanLine(0));
-  EXPECT_EQ(std::vector<std::uint8_t>(top, top + 4), (std::vector<std::uint8_t>{1, 2, 3, 0}));
+  // Without the trailer and the zero block; without those and the block's last byte, the end code.
+  for (std::size_t cut : {2u, 3u}) {
+    SCOPED_TRACE(cut);
+    const gif_bytes::Bytes& whole = unfilled.bytes();
+    auto damaged = Read(Builder().Raw(gif_bytes::Bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut))));
+    ASSERT_EQ(damaged->GetCount(), 1);
+    EXPECT_TRUE(damaged->GetFrames(0)->GetCorrupted());
+    EXPECT_EQ(damaged->GetWidth(), 16384);
+    const auto* top = static_cast<const std::uint8_t*>(damaged->GetBitmap()->GetScanLine(0));
+    EXPECT_EQ(std::vector<std::uint8_t>(top, top + 4), (std::vector<std::uint8_t>{1, 2, 3, 0}));
+  }
   // Odd sizes real files have read as they are.
   auto wide = Read(Builder().Head(2, 2, 1).Image(0, 0, 1000, 1, std::vector<std::uint8_t>(1000, 1)).End());
   EXPECT_EQ(IndicesOf(wide->GetBitmap()), std::vector<std::uint8_t>(1000, 1));
@@ -354,6 +366,98 @@ TEST(GifRead, RefusesSizesItsCodesCannotFill) {
   auto stream = many.End().Stream();
   EXPECT_THROW(image.ReadStream(stream->GetSize(), stream.get(), false), EInvalidGraphicOperation);
   EXPECT_EQ(image.GetCount(), kMaxGIFFrames);
+}
+
+// Frames that claim 16384 x 16384 pixels and hold one clear code each are refused when their
+// bitmaps are asked for or drawn, before any memory is taken for their pixels.
+TEST(GifMemory, RefusesFramesTheirCodesCannotDraw) {
+  const gif_bytes::Bytes bytes = ClearCodeFrames(100);
+  ASSERT_EQ(bytes.size(), 2282u);
+  EXPECT_EQ(ReadError(Builder().Raw(bytes)), SGIFDecodeError);
+  auto stream = Builder().Raw(bytes).Stream();
+  TGIFImage image;
+  image.ReadStream(stream->GetSize(), stream.get(), false);
+  ASSERT_EQ(image.GetCount(), 100);
+  TBitmap target;
+  target.SetWidth(8);
+  target.SetHeight(8);
+  for (int i = 0; i < image.GetCount(); ++i) {
+    TGIFFrame* frame = image.GetFrames(i);
+    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { frame->GetBitmap(); }), SGIFDecodeError) << i;
+    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { frame->Draw(target.GetCanvas(), TRect(0, 0, 8, 8), false); }),
+              SGIFDecodeError)
+        << i;
+  }
+}
+
+// The address space this process has mapped, from /proc/self/status.
+std::uint64_t AddressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+void LimitAddressSpace(std::uint64_t bytes) {
+  const rlimit limit{bytes, bytes};
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+// The limit `ulimit -v 4000000` sets. The sanitizers map terabytes of shadow memory at start, so
+// no process of theirs runs under it; there it counts from what is mapped already.
+std::uint64_t FourMillionKilobytes() {
+  constexpr std::uint64_t limit = std::uint64_t{4000000} * 1024;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return AddressSpaceInUse() + limit;
+#else
+  return limit;
+#endif
+}
+
+// As `ulimit -v 4000000` sets it: reading the file of a hundred frames, decoding and drawing each
+// give pictures or the library's exceptions; a std::bad_alloc that escaped would abort the child.
+TEST(GifMemory, AFileOfFramesClaimingGigabytesRunsUnderAMemoryLimit) {
+  const gif_bytes::Bytes bytes = ClearCodeFrames(100);
+  EXPECT_EXIT(
+      {
+        LimitAddressSpace(FourMillionKilobytes());
+        gif_test::ReadDecodeAndDrawEveryFrame(bytes);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Memory the system cannot give for a frame its file may claim (one cut short inside its codes)
+// is the library's EOutOfMemory, from reading, decoding and drawing alike.
+TEST(GifMemory, MemoryTheSystemCannotGiveIsTheLibrarysError) {
+  gif_bytes::Bytes cut = ClearCodeFrames(1);
+  cut.resize(cut.size() - 2);  // no zero block, no trailer
+  auto outOfMemory = [](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const EOutOfMemory&) {
+      return true;
+    } catch (const Exception&) {
+    }
+    return false;
+  };
+  EXPECT_EXIT(
+      {
+        auto stream = Builder().Raw(cut).Stream();
+        TGIFImage image;
+        TBitmap target;
+        target.SetWidth(8);
+        target.SetHeight(8);
+        LimitAddressSpace(AddressSpaceInUse() + (std::uint64_t{64} << 20));
+        const bool reading = outOfMemory([&] { image.LoadFromStream(stream.get()); });
+        stream->SetPosition(0);
+        image.ReadStream(stream->GetSize(), stream.get(), false);
+        TGIFFrame* frame = image.GetFrames(0);
+        const bool decoding = outOfMemory([&] { frame->GetBitmap(); });
+        const bool drawing = outOfMemory([&] { frame->Draw(target.GetCanvas(), TRect(0, 0, 8, 8), false); });
+        std::exit(reading && decoding && drawing ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -196,18 +196,24 @@ TEST(GifWrite, WritesTheFramesBoundingBoxAsTheScreen) {
 }
 
 TEST(GifWrite, CopiesReadRastersByteForByte) {
-  // The second raster is cut off: marked corrupted and written without its missing end.
+  // The second raster is cut off inside its only sub-block: marked corrupted, and written with
+  // the byte that block holds and the zero block the file lost, so the trailer stays a trailer.
   const Builder first = Builder().Head(4, 2, 2).Control(0x04, 3, 0).Image(0, 0, 4, 2, {0, 1, 2, 3, 3, 2, 1, 0});
   Bytes bytes = Builder().Raw(first.bytes()).Image(0, 0, 2, 1, {1, 2}).bytes();
   bytes.resize(bytes.size() - 2);
   auto image = Loaded(bytes);
   ASSERT_EQ(image->GetCount(), 2);
   EXPECT_TRUE(image->GetFrames(1)->GetCorrupted());
-  // Only the sub-block that is cut off is missing from the written raster.
-  Bytes expected(bytes.begin(), bytes.end() - 2);
+  Bytes expected = bytes;
   expected[10] = 0x91;  // the colour resolution written is that of the table
+  expected[expected.size() - 2] = 1;
+  expected.push_back(0);
   expected.push_back(0x3B);
-  EXPECT_EQ(Saved(*image), expected);
+  const Bytes saved = Saved(*image);
+  EXPECT_EQ(saved, expected);
+  auto back = Loaded(saved);
+  ASSERT_EQ(back->GetCount(), 2);
+  EXPECT_EQ(gif_test::IndicesOf(back->GetFrames(1)->GetBitmap()), gif_test::IndicesOf(image->GetFrames(1)->GetBitmap()));
 }
 
 TEST(GifWrite, WriteDataCountsTheBytes) {

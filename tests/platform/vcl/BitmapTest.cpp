@@ -2,8 +2,11 @@
 // the round trip, and a table of damaged files that must raise the graphic error.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -369,6 +372,32 @@ TEST(BitmapLoad, DamagedResourceRaisesTheGraphicError) {
   win32::RegisterResource("VCL_TEST_CUT", RT_BITMAP, cut.data(), cut.size());
   TBitmap bitmap;
   EXPECT_THROW(bitmap.LoadFromResourceName(nullptr, "VCL_TEST_CUT"), EInvalidGraphic);
+}
+
+// In a child whose address space may grow by 64 MiB more, a bitmap of 256 MiB is asked for: the
+// exit status says what came of it.
+[[noreturn]] void AskForMoreThanTheSystemGives() {
+  std::uint64_t inUse = 0;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) inUse = std::stoull(line.substr(7)) * 1024;
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf8bit);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = inUse + (std::uint64_t{64} << 20);
+  setrlimit(RLIMIT_AS, &limit);
+  try {
+    bitmap.SetSize(16384, 16384);
+  } catch (const EOutOfResources&) {
+    std::exit(bitmap.GetWidth() == 0 ? 0 : 1);
+  }
+  std::exit(2);
+}
+
+// Pixels the system cannot give memory for are the class library's EOutOfResources, not a
+// std::bad_alloc that would end the program.
+TEST(BitmapMemory, PixelsTheSystemCannotGiveAreOutOfResources) {
+  EXPECT_EXIT(AskForMoreThanTheSystemGives(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
