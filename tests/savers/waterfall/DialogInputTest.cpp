@@ -3,7 +3,7 @@
 // scene then shows the chosen city's sun times; the about links are underlined; the city box
 // cuts, copies and pastes with the keyboard; "Cancel" after changes leaves the settings file
 // as it was, byte for byte; an "OK" that cannot store shows its box, painted and centred; "OK"
-// keeps what a run stored meanwhile and the other program's values in a damaged file; a file
+// keeps what a run stored meanwhile, and in a damaged file every value that still reads; a file
 // that cannot be read is named; the exit status follows the last "OK".
 #include <gtest/gtest.h>
 
