@@ -155,6 +155,9 @@ class ParsedFile {
   std::shared_ptr<const Parsed> last_;
 };
 
+// How many ReadWhatStillReads live on this thread.
+thread_local int readingWhatStillReads = 0;
+
 ParsedFile& TheParsedFile() {
   static auto* parsed = new ParsedFile;  // never destroyed: a reader may run during exit
   return *parsed;
@@ -445,9 +448,15 @@ LONG LoadHive(std::shared_ptr<const Hive>& hive) {
   if (!file) return ERROR_PATH_NOT_FOUND;
   Loaded loaded;
   const LONG rc = LoadFile(*file, loaded);
-  if (rc == ERROR_SUCCESS) hive = std::move(loaded.hive);
-  return rc;
+  const bool readable = rc == ERROR_SUCCESS || (rc == ERROR_BADDB && readingWhatStillReads > 0);
+  if (!readable) return rc;
+  hive = std::move(loaded.hive);
+  return ERROR_SUCCESS;
 }
+
+ReadWhatStillReads::ReadWhatStillReads() { ++readingWhatStillReads; }
+
+ReadWhatStillReads::~ReadWhatStillReads() { --readingWhatStillReads; }
 
 LONG UpdateHive(const std::function<LONG(Hive&)>& change, Damaged whenDamaged, std::string* cause) {
   std::string said;

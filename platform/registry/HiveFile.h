@@ -28,6 +28,17 @@ std::optional<std::filesystem::path> HiveFilePath();
 // and one that is not regular or too large are reported on standard error, each once per run.
 LONG LoadHive(std::shared_ptr<const Hive>& hive);
 
+// While one lives, LoadHive on its own thread gives a damaged file as a repair reads it: the
+// values of the lines that still read, with ERROR_SUCCESS. For the setup dialog's load, so its
+// "OK" keeps those values; runs, writes and other threads still find the file damaged.
+class ReadWhatStillReads {
+ public:
+  ReadWhatStillReads();
+  ~ReadWhatStillReads();
+  ReadWhatStillReads(const ReadWhatStillReads&) = delete;
+  ReadWhatStillReads& operator=(const ReadWhatStillReads&) = delete;
+};
+
 // What a change does with a damaged file: fail on it and leave it as it is, or repair it: keep
 // every value of the lines that still read, drop the damaged lines (and the values below a
 // damaged key line), and keep the damaged file beside the new one as

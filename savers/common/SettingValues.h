@@ -92,7 +92,8 @@ struct TSettingsLoad {
   bool FirstRunForUnreadable = false;
   // When given, receives the values as the file holds them (the first-run values of those it
   // lacks), before the desktop's mode and the ranges change them; left empty when the file
-  // cannot be read or the first run's values could not be stored.
+  // cannot be read (but for a damaged one read with registry::ReadWhatStillReads, which gives
+  // what still reads) or the first run's values could not be stored.
   std::optional<TSettings>* AsStored = nullptr;
 };
 

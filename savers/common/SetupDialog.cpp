@@ -53,6 +53,11 @@ long long ReadInteger(const AnsiString& Text) {
   return negative ? -value : value;
 }
 
+AnsiString Capitalised(AnsiString Text) {
+  if (!Text.empty()) Text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[0])));
+  return Text;
+}
+
 }  // namespace
 
 TSetupDialog::TSetupDialog(TComponent* AOwner, TSaverSettings& Settings, const char* Caption,
@@ -177,26 +182,31 @@ void TSetupDialog::BindSharedEvents() {
   Button1Cancel->OnClick = Handler(this, &TSetupDialog::Button1CancelClick);
 }
 
-void TSetupDialog::ReportSettingsProblem() {
+bool TSetupDialog::ReportSettingsProblem() {
   const auto problem = registry::FindHiveProblem();
-  if (!problem) return;
+  if (!problem) return false;
+  const bool damaged = problem->kind == registry::HiveProblem::Kind::Damaged;
   const AnsiString described = registry::DescribeProblem(*problem);
-  SayOnStandardError(described + "; the dialog shows the first-run settings");
-  AnsiString text = described + ".\r\nThe dialog shows the first-run settings" +
-                    (problem->kind == registry::HiveProblem::Kind::Damaged
-                         ? "; \"OK\" keeps the damaged file beside the new one."
-                         : ".");
-  text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  const AnsiString shows =
+      damaged ? "the dialog shows the settings that could still be read and the first-run values for the rest"
+              : "the dialog shows the first-run settings";
+  SayOnStandardError(described + "; " + shows);
+  const AnsiString text = Capitalised(described) + ".\r\n" + Capitalised(shows) +
+                          (damaged ? "; \"OK\" keeps the damaged file beside the new one." : ".");
   MessageBoxA(GetHandle(), text.c_str(), "Screen saver", MB_OK | MB_ICONWARNING);
+  return true;
 }
 
 void TSetupDialog::LoadAndShowSettings() {
-  ReportSettingsProblem();
+  const bool named = ReportSettingsProblem();
   try {
+    // What a damaged file still holds is shown, and so kept by "OK".
+    const registry::ReadWhatStillReads readable;
     LoadSettings();
   } catch (Exception& E) {
-    // The values it could not read have their first-run values.
-    Application->ShowException(&E);
+    // The values it could not read have their first-run values, which the box about the file
+    // already says.
+    if (!named) Application->ShowException(&E);
   }
   ShowSettings();
 }

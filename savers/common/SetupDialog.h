@@ -212,13 +212,14 @@ class TSetupDialog : public TForm {
   // gamma controls greyed without it.
   void ProbeDisplay();
   // The last steps of the create handler: a settings file that cannot be read named in a box,
-  // the settings loaded and shown. A value that cannot be read is named in a box and shown at
-  // its first-run value, so "OK" stores a complete set again.
+  // the settings loaded and shown; of a damaged file, the values that still read. A value that
+  // cannot be read is shown at its first-run value, so "OK" stores a complete set again, and
+  // named in a box unless the box about the file already said so.
   void LoadAndShowSettings();
   // A settings file that cannot be read (damaged, refused, no folder for it) is named with the
   // reason in a box when the dialog opens, and on standard error; "OK" keeps a damaged one
-  // beside the new one.
-  void ReportSettingsProblem();
+  // beside the new one. True when it named one.
+  bool ReportSettingsProblem();
   // "OK"'s writing: true when the settings were stored. Otherwise the box says so with the file
   // and the system's reason, as standard error does, the run will end with an error status
   // unless a later "OK" stores them, and the dialog stays open with the user's changes.

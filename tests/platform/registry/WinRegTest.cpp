@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "TempProfile.h"
+#include "platform/registry/HiveFile.h"
 #include "platform/registry/WinReg.h"
 #include "tests/support/FileSizeCap.h"
 
@@ -176,6 +178,44 @@ TEST_F(WinRegTest, DamagedFileIsReportedAndLeftAsItIs) {
                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_BADDB);
   EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE"), ERROR_BADDB);
+  EXPECT_EQ(FileText(), damaged);
+}
+
+// The setup dialog's load: on its own thread, while the switch lives, a damaged file gives the
+// values of the lines that still read, under every key; other threads, writes and later reads
+// find it damaged, and the file stays as it is.
+TEST_F(WinRegTest, ReadingWhatStillReadsGivesADamagedFilesValuesOnItsThreadOnly) {
+  const std::string damaged =
+      "QUILLMONT REGISTRY 1\n[A]\n\"good\"=dword:00000005\n\"bad\"=dword:0000005\n[B]\n\"other\"=dword:00000009\n";
+  SetFileText(damaged);
+  const auto read = [](const char* path, const char* name, DWORD& v) {
+    HKEY key = nullptr;
+    if (const LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key); rc != ERROR_SUCCESS) return rc;
+    DWORD size = sizeof v;
+    const LONG rc = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size);
+    RegCloseKey(key);
+    return rc;
+  };
+  DWORD v = 0;
+  {
+    const registry::ReadWhatStillReads readable;
+    EXPECT_EQ(read("A", "good", v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 5u);
+    EXPECT_EQ(read("A", "bad", v), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(read("B", "other", v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 9u);
+    LONG elsewhere = ERROR_SUCCESS;
+    std::thread([&] {
+      DWORD w = 0;
+      elsewhere = read("A", "good", w);
+    }).join();
+    EXPECT_EQ(elsewhere, ERROR_BADDB);
+    HKEY key = nullptr;
+    ASSERT_EQ(Open("A", key), ERROR_SUCCESS);
+    EXPECT_EQ(SetDword(key, "bad", 6), ERROR_BADDB);
+    RegCloseKey(key);
+  }
+  EXPECT_EQ(read("A", "good", v), ERROR_BADDB);
   EXPECT_EQ(FileText(), damaged);
 }
 

@@ -3,7 +3,7 @@
 // scene then shows the chosen city's sun times; the about links are underlined; the city box
 // cuts, copies and pastes with the keyboard; "Cancel" after changes leaves the settings file
 // as it was, byte for byte; an "OK" that cannot store shows its box, painted and centred; "OK"
-// keeps what a run stored meanwhile and the other program's values in a damaged file; a file
+// keeps what a run stored meanwhile, and in a damaged file every value that still reads; a file
 // that cannot be read is named; the exit status follows the last "OK".
 #include <gtest/gtest.h>
 
@@ -321,25 +321,60 @@ TEST_F(DialogInputTest, OKThatCannotStoreShowsItsBoxAndTheRunEndsWithAnError) {
 
 namespace {
 
+// The fountain's values of a test, stored in its own key.
+TSaverSettings StoreTheFountains() {
+  TSaverSettings fountain = FirstRunSaverSettings({1024, 768, 24}, 33023);
+  fountain.Gamma = 0x80;
+  fountain.SetSpeed = 2;
+  TSetReg store(nullptr);
+  store.SetCompanyName("Quillmont");
+  store.SetProductName("Sorrelin");
+  WriteSettingValues<TSaverSettings>(store, fountain, SaverSettingValues);
+  return fountain;
+}
+
+// Makes `Line` of the file seven hex digits long and returns the damaged text.
+std::string DamageLine(const fs::path& File, const std::string& Line) {
+  std::string text = TextOf(File);
+  const auto at = text.find(Line + "\n");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << Line << " is not in\n" << text;
+    return text;
+  }
+  text.erase(at + Line.size() - 8, 1);  // the first of the eight digits
+  std::ofstream(File, std::ios::binary | std::ios::trunc) << text;
+  return text;
+}
+
+// The copies of the damaged file kept aside, in the settings folder.
+std::vector<std::string> KeptAside(const fs::path& Folder) {
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(Folder))
+    if (entry.path().filename().string().starts_with("registry.txt.damaged-")) kept.push_back(TextOf(entry.path()));
+  return kept;
+}
+
+// The gamma bar as the Display tab shows it: once it is drawn in place of the tab shown before
+// and two looks agree.
+std::vector<std::uint32_t> ShownGammaBar(DesktopUser& User) {
+  const auto look = [&] { return User.Pixels(180, 176, 249, 25); };
+  const std::vector<std::uint32_t> before = look();
+  ShowTab(User, 100);
+  std::vector<std::uint32_t> last, now = before;
+  for (int tries = 0; tries < 200 && (now == before || now != last); ++tries) {
+    std::this_thread::sleep_for(50ms);
+    last = now;
+    now = look();
+  }
+  return now;
+}
+
 // The waterfall's section has a damaged line, the fountain's is whole: "OK" in the waterfall's
 // dialog keeps every fountain value as it was, and keeps the damaged file beside the new one.
 TEST_F(DialogInputTest, OKOverADamagedSectionKeepsTheOtherProgramsValues) {
   waterfall_test::StoreSettings(FirstRunSettings({1024, 768, 24}));
-  TSaverSettings fountain = FirstRunSaverSettings({1024, 768, 24}, 33023);
-  fountain.Gamma = 0x80;
-  fountain.SetSpeed = 2;
-  {
-    TSetReg store(nullptr);
-    store.SetCompanyName("Quillmont");
-    store.SetProductName("Sorrelin");
-    WriteSettingValues<TSaverSettings>(store, fountain, SaverSettingValues);
-  }
-  std::string text = TextOf(SettingsFile());
-  const std::string line = "\"NumEagles\"=dword:00000002";  // in the waterfall's section only
-  const auto at = text.find(line);
-  ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, line.size(), "\"NumEagles\"=dword:0000002");  // seven hex digits
-  std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << text;
+  const TSaverSettings fountain = StoreTheFountains();
+  const std::string text = DamageLine(SettingsFile(), "\"NumEagles\"=dword:00000002");  // the waterfall's only
 
   const int status = RunDialog(
       [](DesktopUser& user) {
@@ -352,10 +387,44 @@ TEST_F(DialogInputTest, OKOverADamagedSectionKeepsTheOtherProgramsValues) {
   ASSERT_EQ(status, 0);
   saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), fountain);
   EXPECT_EQ(waterfall_test::StoredSettings().SetSpeed, 2);
-  std::vector<std::string> kept;
-  for (const auto& entry : fs::directory_iterator(SettingsFile().parent_path()))
-    if (entry.path().filename().string().starts_with("registry.txt.damaged-")) kept.push_back(TextOf(entry.path()));
-  EXPECT_EQ(kept, std::vector<std::string>{text});
+  EXPECT_EQ(KeptAside(SettingsFile().parent_path()), std::vector<std::string>{text});
+}
+
+// The waterfall's own values that still read, none of them the first run's: the dialog shows
+// them (its gamma bar as on the sound file), and "OK" with nothing touched keeps them, writes
+// the damaged value at its first-run value, and keeps the fountain's values and the damaged file.
+TEST_F(DialogInputTest, OKUntouchedOverADamagedSectionKeepsEveryValueThatStillReads) {
+  TWaterfallSettings waterfall = FirstRunSettings({1024, 768, 32});  // the desktop's mode
+  waterfall.Gamma = 100;
+  waterfall.clockY = 300;
+  waterfall.SetSpeed = 0;
+  waterfall.NumEagles = 4;
+  waterfall.FlagShowButterfly = false;
+  waterfall_test::StoreSettings(waterfall);
+  const TSaverSettings fountain = StoreTheFountains();
+  std::vector<std::uint32_t> sound, shown;
+  ASSERT_EQ(RunDialog([&](DesktopUser& user) {
+              sound = ShownGammaBar(user);
+              user.Click(413, 364);  // "Cancel"
+            }),
+            0);
+  ASSERT_FALSE(sound.empty());
+  const std::string text = DamageLine(SettingsFile(), "\"NumEagles\"=dword:00000004");
+
+  const int status = RunDialog(
+      [&](DesktopUser& user) {
+        user.Key("Return");  // the box that names the damaged line
+        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+        shown = ShownGammaBar(user);
+        user.Click(333, 364);  // "OK"
+      },
+      0, {}, "Screen saver");
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(shown == sound) << "the gamma bar differs from the one on the sound file";
+  waterfall.NumEagles = 2;  // the first run's
+  waterfall_test::ExpectSameSettings(waterfall_test::StoredSettings(), waterfall);
+  saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), fountain);
+  EXPECT_EQ(KeptAside(SettingsFile().parent_path()), std::vector<std::string>{text});
 }
 
 // A run with the keyboard-only ending moves the clock and stores it while the dialog is open;

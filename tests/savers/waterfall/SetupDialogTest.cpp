@@ -16,6 +16,7 @@
 #include "platform/user/WinUser.h"
 #include "platform/vcl/Clipbrd.h"
 #include "savers/waterfall/WinMain.h"
+#include "tests/savers/common/StoredSaverSettings.h"
 #include "tests/savers/waterfall/DialogFixture.h"
 #include "tests/support/FileSizeCap.h"
 
@@ -563,6 +564,110 @@ TEST_F(DialogTest, ADamagedFileIsNamedAtOpenAndOKKeepsItBesideTheNewOne) {
     }
   EXPECT_EQ(kept, std::vector<std::string>{damaged});
 }
+
+// One damaged line in the waterfall's key, the fountain's key whole: the dialog opens with the
+// values that still read and the first-run values of those lost (all of them when the damage
+// hit the key's own line), one box names the line, and nothing is stored over the file at open.
+// "OK" without a change keeps every value that still reads, the fountain's too, writes the lost
+// ones as the dialog shows them, and keeps the damaged file beside the new one.
+struct DamagedCase {
+  const char* Name;
+  const char* Line;    // a line of the waterfall's key...
+  const char* Damage;  // ...and what damage makes of it
+  std::vector<std::string> Lost;
+};
+
+class DamagedSection : public DialogTest, public ::testing::WithParamInterface<DamagedCase> {
+ protected:
+  // Stored values that differ from the first run's, so each can be told apart.
+  static TWaterfallSettings Before() {
+    TWaterfallSettings s = Plain();
+    s.flag_clock = false;
+    s.Gamma = 100;
+    s.clockY = 300;
+    s.SetSpeed = 2;
+    s.NumEagles = 4;
+    s.FlagShowButterfly = false;
+    return s;
+  }
+  static TSaverSettings Fountain() {
+    TSaverSettings s = FirstRunSaverSettings({1024, 768, 32}, 33023);
+    s.Gamma = 0x80;
+    s.SetSpeed = 0;
+    return s;
+  }
+  // Before() with the lost values at their first run's.
+  static TWaterfallSettings Expected() {
+    TWaterfallSettings s = Before();
+    const TWaterfallSettings firstRun = FirstRunSettings({1024, 768, 32});
+    for (const auto& value : WaterfallSettingValues)
+      if (std::ranges::find(GetParam().Lost, value.Name) != GetParam().Lost.end())
+        std::visit([&](auto Field) { s.*Field = firstRun.*Field; }, value.Field);
+    return s;
+  }
+};
+
+TEST_P(DamagedSection, TheDialogShowsWhatStillReadsAndOKKeepsIt) {
+  Store(Before());
+  TSetReg fountain(nullptr);
+  fountain.SetCompanyName("Quillmont");
+  fountain.SetProductName("Sorrelin");
+  WriteSettingValues<TSaverSettings>(fountain, Fountain(), SaverSettingValues);
+  std::string damaged = FileBytes();
+  const auto at = damaged.find(std::string(GetParam().Line) + "\n");
+  ASSERT_NE(at, std::string::npos) << damaged;
+  ASSERT_LT(at, damaged.find("[SOFTWARE\\Quillmont\\Sorrelin]"));
+  damaged.replace(at, std::strlen(GetParam().Line), GetParam().Damage);
+  const std::filesystem::path file = Config / "quillmont" / "registry.txt";
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+  const int line = 1 + static_cast<int>(std::count(damaged.begin(), damaged.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+
+  testing::internal::CaptureStderr();
+  TForm2* d = Open();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string described = registry::DescribeDamage({file, line});
+  std::string box = described +
+                    ".\r\nThe dialog shows the settings that could still be read and the first-run values for the rest; "
+                    "\"OK\" keeps the damaged file beside the new one.";
+  box[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(box[0])));
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].text, box);
+  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": " + described +
+                      "; the dialog shows the settings that could still be read and the first-run values for the rest\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(FileBytes(), damaged);
+  ExpectSameSettings(*d, Expected());
+  EXPECT_EQ(d->TrackBar1->GetPosition(), Expected().Gamma);
+  EXPECT_EQ(d->EditY->GetText(), IntToStr(Expected().clockY));
+  EXPECT_EQ(d->QmSpinEdit1->GetText(), IntToStr(Expected().NumEagles));
+  EXPECT_EQ(d->CheckBox3Showclock->GetChecked(), Expected().flag_clock);
+
+  Click(d->Button1OK);
+  EXPECT_TRUE(Application->GetTerminated());
+  ExpectSameSettings(StoredSettings(), Expected());
+  saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), Fountain());
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+    if (entry.path().filename().string().starts_with("registry.txt.damaged-")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  EXPECT_EQ(kept, std::vector<std::string>{damaged});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, DamagedSection,
+    ::testing::Values(
+        DamagedCase{"AValueOfSevenHexDigits", "\"NumEagles\"=dword:00000004", "\"NumEagles\"=dword:0000004", {"NumEagles"}},
+        DamagedCase{"TheFirstValue", "\"flag_clock\"=dword:00000000", "\"flag_clock\"=dword:", {"flag_clock"}},
+        DamagedCase{"TheKeysOwnLine", "[SOFTWARE\\Quillmont\\Rillmoor]", "[SOFTWARE\\Quillmont\\Rillmoor",
+                    [] {
+                      std::vector<std::string> all;
+                      for (const auto& value : WaterfallSettingValues) all.emplace_back(value.Name);
+                      return all;
+                    }()}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // A file that lacks values (a run killed while it wrote them one by one, a hand edit) or holds
 // one in another type: the box names the first, the dialog opens with the values it read and
