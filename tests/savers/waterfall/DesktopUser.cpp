@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <optional>
@@ -87,16 +88,19 @@ DesktopUser::~DesktopUser() {
 
 bool DesktopUser::WaitForWindow(const std::string& title) {
   if (!state_->x) return false;
-  for (const auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;
-       std::this_thread::sleep_for(50ms)) {
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  for (; std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
     if (const auto window = FindShown(state_->x, title)) {
       state_->window = *window;
       Window child = 0;
       XTranslateCoordinates(state_->x, *window, DefaultRootWindow(state_->x), 0, 0, &state_->left, &state_->top,
                             &child);
-      std::this_thread::sleep_for(500ms);  // its first paint
-      return true;
+      break;
     }
+  }
+  // A window shown but not yet painted is black throughout: it takes input once it has painted.
+  for (; std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+    if (std::ranges::any_of(Pixels(), [](std::uint32_t pixel) { return pixel != 0; })) return true;
   }
   return false;
 }
