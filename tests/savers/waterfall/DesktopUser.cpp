@@ -68,7 +68,12 @@ struct DesktopUser::State {
       std::this_thread::sleep_for(50ms);
       now = Picture();
     }
-    for (int still = 0; still < 2;) {
+    HoldStill(std::move(now), std::chrono::steady_clock::time_point::max());
+  }
+
+  // Waits until the window shows the same over two looks after `now`, or until `until`.
+  void HoldStill(std::vector<char> now, std::chrono::steady_clock::time_point until) const {
+    for (int still = 0; still < 2 && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(100ms);
       std::vector<char> next = Picture();
       still = next == now ? still + 1 : 0;
@@ -98,9 +103,13 @@ bool DesktopUser::WaitForWindow(const std::string& title) {
       break;
     }
   }
-  // A window shown but not yet painted is black throughout: it takes input once it has painted.
+  // A window shown but not yet painted is black throughout; its controls paint one after
+  // another, and a running scene never holds still, so two seconds at most for the rest.
   for (; std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
-    if (std::ranges::any_of(Pixels(), [](std::uint32_t pixel) { return pixel != 0; })) return true;
+    if (std::ranges::any_of(Pixels(), [](std::uint32_t pixel) { return pixel != 0; })) {
+      state_->HoldStill(state_->Picture(), std::chrono::steady_clock::now() + 2s);
+      return true;
+    }
   }
   return false;
 }
