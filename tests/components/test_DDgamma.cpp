@@ -182,12 +182,19 @@ TEST_F(DDgammaTest, AnErrorHandlerMayStopTheTimerWhileTicksSetGamma) {
   Gamma->SetEnabled(true);
   TDDtimer timer(nullptr);
   timer.SetInterval(1);
-  timer.OnTimer = [&](TObject*) { Gamma->SetLinearRGB(256, 200, 100); };
+  std::atomic<int> ticks{0};
+  timer.OnTimer = [&](TObject*) {
+    ticks.fetch_add(1);
+    Gamma->SetLinearRGB(256, 200, 100);
+  };
   const std::thread::id mainThread = std::this_thread::get_id();
   std::atomic<bool> stopped{false};
   Gamma->OnError = [&](TObject*) {
     if (std::this_thread::get_id() != mainThread) return;  // the failure went to a tick
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a tick comes meanwhile
+    const int before = ticks.load();
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         ticks.load() == before && std::chrono::steady_clock::now() < giveUp;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a tick comes meanwhile
     timer.SetEnabled(false);
     stopped = true;
   };

@@ -410,6 +410,17 @@ int AsUserHeldByModes(const std::function<int()>& work) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Lets the user of AsUserHeldByModes reach `folder` wherever the temporary folder lies: each
+// folder on the way that others cannot pass through is opened for passing through, not listing.
+void OpenTheWayTo(const fs::path& folder) {
+  if (::geteuid() != 0) return;  // no other user: the test's own is the one the modes hold
+  for (fs::path way = fs::canonical(folder).parent_path();; way = way.parent_path()) {
+    if ((fs::status(way).permissions() & fs::perms::others_exec) == fs::perms::none)
+      fs::permissions(way, fs::perms::others_exec, fs::perm_options::add);
+    if (way == way.root_path()) break;
+  }
+}
+
 struct Unwritable {
   const char* Name;
   bool WithFile;  // the file and the lock file are there
@@ -428,6 +439,7 @@ TEST_F(FileSafetyTest, ASetIsRefusedWholeWhereTheModesForbidIt) {
                               Unwritable{"unreadable file", true, all, none, ERROR_READ_FAULT}}) {
     SCOPED_TRACE(c.Name);
     fs::remove_all(Folder());
+    OpenTheWayTo(Folder().parent_path());
     fs::permissions(Folder().parent_path(), all);  // the other user passes through
     if (c.WithFile) {
       Write("kept", 1);
@@ -525,6 +537,7 @@ TEST_F(FileSafetyTest, TroubleWithTheFileIsNamedWithItsCause) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(Folder());
+    OpenTheWayTo(root);
     fs::permissions(root, all);  // the other user passes through
     c.make();
     // The lock file beside the file may come and go; the file and any other name may not.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ddraw/DDraw.h"
@@ -59,12 +60,13 @@ inline bool WaitForFrames(long Frames) {
   return true;
 }
 
-// A visible window of the host's, 200 x 150 in a colour of its own, for the preview to draw in.
-inline HWND PreviewHost(user::WindowState& Host) {
+// A window of the host's, 200 x 150 in a colour of its own, for the preview to draw in;
+// `Handler` takes the messages posted to it.
+inline HWND PreviewHost(user::WindowState& Host, user::MessageHandler Handler = nullptr) {
   Host.width = 200;
   Host.height = 150;
   Host.color = RGB(1, 2, 3);
-  return user::CreateWindowRecord(Host, nullptr);
+  return user::CreateWindowRecord(Host, std::move(Handler));
 }
 
 // The program's preview picture, 154 x 116, drawn once at the window's top left, unscaled.

@@ -116,7 +116,9 @@ TEST_F(EndTest, SoundPlaysWhileTheRunLastsAndOnlyWhenChosen) {
     TForm1* form = SceneWith([&](TSaverSettings& s) { s.flag_PlaySound = play; });
     EXPECT_EQ(sound->Starts(), play ? 1 : 0);
     EXPECT_EQ(sound->Playing(), play);
-    if (play) EXPECT_EQ(sound->Format().channels, 2);
+    if (play) {
+      EXPECT_EQ(sound->Format().channels, 2);
+    }
     WORD key = 'A';
     form->FormKeyDown(form, key, {});
     EXPECT_TRUE(Ended(form));

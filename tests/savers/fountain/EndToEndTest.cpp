@@ -29,16 +29,27 @@ class EntryTest : public FountainTest {
   static int Run(std::vector<AnsiString> Params) { return WinMain(Params); }
 };
 
+// The water's rectangle in the frame the display shows last.
+std::vector<std::uint32_t> WaterShown() {
+  const ddraw::HeadlessFrame frame = ddraw::HeadlessLastFrame();
+  std::vector<std::uint32_t> water;
+  for (int y = 642; y < 766; ++y)
+    for (int x = 189; x < 695; ++x) water.push_back(frame.At(x, y));
+  return water;
+}
+
 TEST_F(EntryTest, FullScreenRunDrawsTicksAndEndsOnAKey) {
   const auto sound = winmm::InstallSoundRecorder();
   std::vector<std::uint32_t> water[2];
   std::thread host([&] {
     if (!saver_test::WaitForFrames(30)) return;
-    for (auto& seen : water) {  // the water's rectangle, ticks apart
-      std::this_thread::sleep_for(300ms);
-      const ddraw::HeadlessFrame frame = ddraw::HeadlessLastFrame();
-      for (int y = 642; y < 766; ++y)
-        for (int x = 189; x < 695; ++x) seen.push_back(frame.At(x, y));
+    water[0] = water[1] = WaterShown();
+    // Frames come much faster than ticks, and a busy machine may hold either back: each new
+    // frame until one shows the water moved on, for a minute at most.
+    for (const auto giveUp = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < giveUp;) {
+      if (!saver_test::WaitForFrames(ddraw::HeadlessFramesPresented() + 1)) break;
+      water[1] = WaterShown();
+      if (water[1] != water[0]) break;
     }
     HWND window = Application->GetMainForm()->GetHandle();
     user::PostInput(window, WM_KEYDOWN, VK_SPACE, 0);

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <optional>
@@ -67,7 +68,12 @@ struct DesktopUser::State {
       std::this_thread::sleep_for(50ms);
       now = Picture();
     }
-    for (int still = 0; still < 2;) {
+    HoldStill(std::move(now), std::chrono::steady_clock::time_point::max());
+  }
+
+  // Waits until the window shows the same over two looks after `now`, or until `until`.
+  void HoldStill(std::vector<char> now, std::chrono::steady_clock::time_point until) const {
+    for (int still = 0; still < 2 && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(100ms);
       std::vector<char> next = Picture();
       still = next == now ? still + 1 : 0;
@@ -87,14 +93,21 @@ DesktopUser::~DesktopUser() {
 
 bool DesktopUser::WaitForWindow(const std::string& title) {
   if (!state_->x) return false;
-  for (const auto until = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < until;
-       std::this_thread::sleep_for(50ms)) {
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  for (; std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
     if (const auto window = FindShown(state_->x, title)) {
       state_->window = *window;
       Window child = 0;
       XTranslateCoordinates(state_->x, *window, DefaultRootWindow(state_->x), 0, 0, &state_->left, &state_->top,
                             &child);
-      std::this_thread::sleep_for(500ms);  // its first paint
+      break;
+    }
+  }
+  // A window shown but not yet painted is black throughout; its controls paint one after
+  // another, and a running scene never holds still, so two seconds at most for the rest.
+  for (; std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+    if (std::ranges::any_of(Pixels(), [](std::uint32_t pixel) { return pixel != 0; })) {
+      state_->HoldStill(state_->Picture(), std::chrono::steady_clock::now() + 2s);
       return true;
     }
   }

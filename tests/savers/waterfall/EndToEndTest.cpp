@@ -25,7 +25,12 @@ TEST_F(SceneTest, FullScreenRunDrawsTicksAndEndsOnAKey) {
   const auto sound = winmm::InstallSoundRecorder();
   std::thread host([] {
     if (!WaitForFrames(30)) return;
-    std::this_thread::sleep_for(1500ms);  // let the timer tick a while
+    // The demo day has gone on from noon: a tick came after the run set its start, however
+    // late a busy machine lets it come; a minute at most.
+    const auto* scene = dynamic_cast<TForm1*>(Application->GetMainForm());
+    for (const auto giveUp = std::chrono::steady_clock::now() + 60s;
+         scene && scene->TimeOfDay <= 43200 && std::chrono::steady_clock::now() < giveUp;)
+      std::this_thread::sleep_for(10ms);
     HWND window = Application->GetMainForm()->GetHandle();
     user::PostInput(window, WM_KEYDOWN, VK_SPACE, 0);
     user::PostInput(window, WM_CHAR, ' ', 0);

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "platform/registry/Registry.h"
@@ -114,17 +113,21 @@ TEST_F(EntryTest, PreviewDrawsThePictureIntoTheHostWindow) {
   saver_test::ExpectPreviewIn(window);
 }
 
-// The host shows its preview window a moment after starting the program.
+// The host shows its preview window a moment after starting the program: here once the
+// program, waiting for it, lets the host's messages through.
 TEST_F(EntryTest, PreviewWaitsForTheHostWindowToBecomeVisible) {
+  constexpr UINT kShow = WM_USER + 1;
   user::WindowState host;
-  const HWND window = saver_test::PreviewHost(host);
-  std::thread shows([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    host.visible = true;
-    user::UpdateWindow(window, host);
+  bool shown = false;
+  const HWND window = saver_test::PreviewHost(host, [&](const MSG& Message) -> LRESULT {
+    if (Message.message != kShow) return 0;
+    host.visible = shown = true;
+    user::UpdateWindow(Message.hwnd, host);
+    return 0;
   });
+  PostMessageA(window, kShow, 0, 0);
   EXPECT_EQ(Run({"/p", std::to_string(reinterpret_cast<std::uintptr_t>(window))}), 0);
-  shows.join();
+  EXPECT_TRUE(shown);
   saver_test::ExpectPreviewIn(window);
 }
 
