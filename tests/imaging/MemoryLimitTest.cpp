@@ -1,0 +1,155 @@
+// Memory the system cannot give, met under an address-space limit in a child process: the
+// drawing layer's bitmap calls answer null with ERROR_NOT_ENOUGH_MEMORY, and the image units
+// raise the class library's own exceptions, never a std::bad_alloc that ends the program.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "BitmapArt.h"
+#include "imaging/Clipicon.h"
+#include "imaging/QmUtils.h"
+#include "platform/user/IconFile.h"
+#include "platform/vcl/Icon.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/AddressSpace.h"
+#include "tests/support/IconFiles.h"
+
+namespace {
+
+constexpr int kHugeSide = 16384;  // a 32-bit bitmap of this side takes 1 GiB, the layer's largest
+
+// Whether a drawing-layer call that had to fail for memory said so as the platform does.
+bool RefusedForMemory(HGDIOBJ made) {
+  const DWORD error = GetLastError();
+  if (made) DeleteObject(made);
+  return made == nullptr && error == ERROR_NOT_ENOUGH_MEMORY;
+}
+
+BITMAPINFO HugeDibInfo() {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kHugeSide, kHugeSide, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  return info;
+}
+
+// Whether a library call ended with a picture or with one of the library's own exceptions.
+bool EndsWithTheLibrarysAnswer(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EOutOfMemory&) {  // EOutOfResources too
+  } catch (const EInvalidGraphic&) {
+  }
+  return true;
+}
+
+// A 32-bit icon of the largest size icons have: 4 MiB of file data, more again in each bitmap
+// made of it.
+std::shared_ptr<TIcon> LargeIcon() {
+  const auto rows = iconfiles::Square(user::kMaxIconSide, 'R');
+  const std::vector<std::byte> file = iconfiles::File(1, {{rows, 32}});
+  TMemoryStream stream;
+  stream.WriteBuffer(file.data(), static_cast<int>(file.size()));
+  stream.SetPosition(0);
+  auto icon = std::make_shared<TIcon>();
+  icon->LoadFromStream(&stream);
+  return icon;
+}
+
+// An entry point: what it needs is made before the limit; the call it returns runs under it and
+// says whether the answer was one the library may give.
+struct EntryPoint {
+  const char* name;
+  std::function<std::function<bool()>()> prepare;
+};
+
+const std::vector<EntryPoint>& EntryPoints() {
+  static const std::vector<EntryPoint> points = {
+      {"CreateDIBSection",
+       [] {
+         return [] {
+           const BITMAPINFO info = HugeDibInfo();
+           void* bits = nullptr;
+           return RefusedForMemory(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)) && !bits;
+         };
+       }},
+      {"CreateDIBitmap",
+       [] {
+         return [] {
+           const BITMAPINFO info = HugeDibInfo();
+           return RefusedForMemory(CreateDIBitmap(nullptr, &info.bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS));
+         };
+       }},
+      {"CreateCompatibleBitmap",
+       [] { return [] { return RefusedForMemory(CreateCompatibleBitmap(gdi::ScreenDC(), kHugeSide, kHugeSide)); }; }},
+      {"CreateBitmap",
+       [] { return [] { return RefusedForMemory(CreateBitmap(kHugeSide, kHugeSide, 1, 32, nullptr)); }; }},
+      {"StretchBltTransparent onto a huge area",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         auto source = std::shared_ptr<TBitmap>(art::Bitmap({"RG", "BR"}));
+         return [target, source] {
+           try {
+             StretchBltTransparent(target->GetCanvas()->GetHandle(), 0, 0, kHugeSide, kHugeSide,
+                                   source->GetCanvas()->GetHandle(), 0, 0, 2, 2, nullptr, clRed);
+           } catch (const EOutOfResources&) {
+             return true;
+           }
+           return false;
+         };
+       }},
+      {"DrawBitmapTransparent of a huge bitmap",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         auto source = std::make_shared<TBitmap>();
+         source->SetSize(8192, 8192);  // pages the drawing layer has not touched yet
+         return [target, source] {
+           try {
+             DrawBitmapTransparent(target->GetCanvas(), 0, 0, source.get(), clBlue);
+           } catch (const EOutOfResources&) {
+             return true;
+           }
+           return false;
+         };
+       }},
+      {"CreateRealSizeIcon",
+       [] {
+         auto icon = LargeIcon();
+         return [icon] { return EndsWithTheLibrarysAnswer([&] { DestroyIcon(CreateRealSizeIcon(icon.get())); }); };
+       }},
+      {"TIcon handle",
+       [] {
+         auto icon = LargeIcon();
+         return [icon] { return EndsWithTheLibrarysAnswer([&] { icon->GetHandle(); }); };
+       }},
+      {"CreateIconFromBitmap",
+       [] {
+         auto bitmap = std::shared_ptr<TBitmap>(art::Plain(user::kMaxIconSide, user::kMaxIconSide, clRed));
+         return [bitmap] {
+           return EndsWithTheLibrarysAnswer([&] { std::unique_ptr<TIcon>(CreateIconFromBitmap(bitmap.get(), clBlue)); });
+         };
+       }},
+  };
+  return points;
+}
+
+// Each entry point runs in a child under a ceiling of what it has mapped plus a few sizes of
+// room, so that memory runs out at one allocation or another of it; a std::bad_alloc that
+// escaped would end the child with an abort, a wrong answer with status 1.
+TEST(MemoryLimit, EveryEntryPointAnswersWithNullOrTheLibrarysException) {
+  for (const EntryPoint& point : EntryPoints()) {
+    for (const std::uint64_t room : {4u, 12u, 24u, 40u, 64u}) {
+      SCOPED_TRACE(testing::Message() << point.name << " with " << room << " MiB of room");
+      EXPECT_EXIT(
+          {
+            const std::function<bool()> call = point.prepare();
+            address_space::Limit(address_space::InUse() + (room << 20));
+            std::exit(call() ? 0 : 1);
+          },
+          testing::ExitedWithCode(0), "");
+    }
+  }
+}
+
+}  // namespace
