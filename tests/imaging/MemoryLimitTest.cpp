@@ -58,11 +58,21 @@ std::shared_ptr<TIcon> LargeIcon() {
 }
 
 // An entry point: what it needs is made before the limit; the call it returns runs under it and
-// says whether the answer was one the library may give.
+// says whether the answer was one the library may give. `heap`: memory may run out first in a
+// block of the C++ heap rather than in the drawing layer's pixels.
 struct EntryPoint {
   const char* name;
   std::function<std::function<bool()>()> prepare;
+  bool heap = false;
 };
+
+// The sanitizers' allocators end the process when a large heap block cannot be had, where the
+// plain build's throws std::bad_alloc; under them only the pixels run out as the library sees it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kHeapFailureThrows = false;
+#else
+constexpr bool kHeapFailureThrows = true;
+#endif
 
 const std::vector<EntryPoint>& EntryPoints() {
   static const std::vector<EntryPoint> points = {
@@ -117,19 +127,22 @@ const std::vector<EntryPoint>& EntryPoints() {
        [] {
          auto icon = LargeIcon();
          return [icon] { return EndsWithTheLibrarysAnswer([&] { DestroyIcon(CreateRealSizeIcon(icon.get())); }); };
-       }},
+       },
+       true},
       {"TIcon handle",
        [] {
          auto icon = LargeIcon();
          return [icon] { return EndsWithTheLibrarysAnswer([&] { icon->GetHandle(); }); };
-       }},
+       },
+       true},
       {"CreateIconFromBitmap",
        [] {
          auto bitmap = std::shared_ptr<TBitmap>(art::Plain(user::kMaxIconSide, user::kMaxIconSide, clRed));
          return [bitmap] {
            return EndsWithTheLibrarysAnswer([&] { std::unique_ptr<TIcon>(CreateIconFromBitmap(bitmap.get(), clBlue)); });
          };
-       }},
+       },
+       true},
   };
   return points;
 }
@@ -139,6 +152,7 @@ const std::vector<EntryPoint>& EntryPoints() {
 // escaped would end the child with an abort, a wrong answer with status 1.
 TEST(MemoryLimit, EveryEntryPointAnswersWithNullOrTheLibrarysException) {
   for (const EntryPoint& point : EntryPoints()) {
+    if (point.heap && !kHeapFailureThrows) continue;
     for (const std::uint64_t room : {4u, 12u, 24u, 40u, 64u}) {
       SCOPED_TRACE(testing::Message() << point.name << " with " << room << " MiB of room");
       EXPECT_EXIT(
