@@ -284,5 +284,6 @@ void DrawRealSizeIcon(TCanvas* Canvas, TIcon* Icon, int X, int Y) {
   const RealSizeIcon icon(CreateRealSizeIcon(Icon));
   int width = 0, height = 0;
   GetIconSize(icon.get(), width, height);
-  WithOutOfMemoryError([&] { DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
+  WithOutOfMemoryError(
+      [&] { DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
 }

@@ -73,7 +73,8 @@ HICON TIcon::ReleaseHandle() {
 }
 
 void TIcon::LoadFromStream(TStream* Stream) {
-  auto data = WithOutOfMemoryError([&] { return std::make_shared<const std::vector<std::byte>>(vcl::ico::Read(Stream)); });
+  auto data = WithOutOfMemoryError(
+      [&] { return std::make_shared<const std::vector<std::byte>>(vcl::ico::Read(Stream)); });
   Reset(std::move(data), nullptr);
 }
 

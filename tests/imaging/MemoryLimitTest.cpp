@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "AniFiles.h"
 #include "BitmapArt.h"
 #include "imaging/Clipicon.h"
 #include "imaging/QmUtils.h"
@@ -15,7 +16,6 @@
 #include "platform/vcl/Icon.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/AddressSpace.h"
-#include "tests/support/IconFiles.h"
 
 namespace {
 
@@ -34,7 +34,29 @@ BITMAPINFO HugeDibInfo() {
   return info;
 }
 
-// Whether a library call ended with a picture or with one of the library's own exceptions.
+// Run-length bits of nothing but the end of the bitmap, under a header claiming a huge size: what
+// they stand for is decoded into memory of that size.
+struct HugeRunLengthDib {
+  BITMAPINFO info{};
+  RGBQUAD colors[255]{};
+  BYTE bits[2] = {0, 1};
+  HugeRunLengthDib() {
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kHugeSide, kHugeSide, 1, 8, BI_RLE8, sizeof bits, 0, 0, 0, 0};
+  }
+};
+
+// Whether the call raised EOutOfResources.
+bool RaisesOutOfResources(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EOutOfResources&) {
+    return true;
+  }
+  return false;
+}
+
+// A library call that ends with a picture or with one of the library's own exceptions; any other
+// exception, a std::bad_alloc above all, goes on and fails the child.
 bool EndsWithTheLibrarysAnswer(const std::function<void()>& call) {
   try {
     call();
@@ -47,14 +69,7 @@ bool EndsWithTheLibrarysAnswer(const std::function<void()>& call) {
 // A 32-bit icon of the largest size icons have: 4 MiB of file data, more again in each bitmap
 // made of it.
 std::shared_ptr<TIcon> LargeIcon() {
-  const auto rows = iconfiles::Square(user::kMaxIconSide, 'R');
-  const std::vector<std::byte> file = iconfiles::File(1, {{rows, 32}});
-  TMemoryStream stream;
-  stream.WriteBuffer(file.data(), static_cast<int>(file.size()));
-  stream.SetPosition(0);
-  auto icon = std::make_shared<TIcon>();
-  icon->LoadFromStream(&stream);
-  return icon;
+  return anifiles::IconFrom(iconfiles::File(1, {{iconfiles::Square(user::kMaxIconSide, 'R'), 32}}));
 }
 
 // An entry point: what it needs is made before the limit; the call it returns runs under it and
@@ -95,18 +110,37 @@ const std::vector<EntryPoint>& EntryPoints() {
        [] { return [] { return RefusedForMemory(CreateCompatibleBitmap(gdi::ScreenDC(), kHugeSide, kHugeSide)); }; }},
       {"CreateBitmap",
        [] { return [] { return RefusedForMemory(CreateBitmap(kHugeSide, kHugeSide, 1, 32, nullptr)); }; }},
+      {"SetDIBits of run-length bits",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         return [target] {
+           const HugeRunLengthDib dib;
+           const int lines = SetDIBits(target->GetCanvas()->GetHandle(), target->GetHandle(), 0, kHugeSide, dib.bits,
+                                       &dib.info, DIB_RGB_COLORS);
+           return lines == 0 && GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+         };
+       },
+       true},
+      {"StretchDIBits of run-length bits",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         return [target] {
+           const HugeRunLengthDib dib;
+           const int lines = StretchDIBits(target->GetCanvas()->GetHandle(), 0, 0, 8, 8, 0, 0, kHugeSide, kHugeSide,
+                                           dib.bits, &dib.info, DIB_RGB_COLORS, SRCCOPY);
+           return lines == 0 && GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+         };
+       },
+       true},
       {"StretchBltTransparent onto a huge area",
        [] {
          auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
          auto source = std::shared_ptr<TBitmap>(art::Bitmap({"RG", "BR"}));
          return [target, source] {
-           try {
+           return RaisesOutOfResources([&] {
              StretchBltTransparent(target->GetCanvas()->GetHandle(), 0, 0, kHugeSide, kHugeSide,
                                    source->GetCanvas()->GetHandle(), 0, 0, 2, 2, nullptr, clRed);
-           } catch (const EOutOfResources&) {
-             return true;
-           }
-           return false;
+           });
          };
        }},
       {"DrawBitmapTransparent of a huge bitmap",
@@ -115,12 +149,7 @@ const std::vector<EntryPoint>& EntryPoints() {
          auto source = std::make_shared<TBitmap>();
          source->SetSize(8192, 8192);  // pages the drawing layer has not touched yet
          return [target, source] {
-           try {
-             DrawBitmapTransparent(target->GetCanvas(), 0, 0, source.get(), clBlue);
-           } catch (const EOutOfResources&) {
-             return true;
-           }
-           return false;
+           return RaisesOutOfResources([&] { DrawBitmapTransparent(target->GetCanvas(), 0, 0, source.get(), clBlue); });
          };
        }},
       {"CreateRealSizeIcon",
@@ -139,7 +168,8 @@ const std::vector<EntryPoint>& EntryPoints() {
        [] {
          auto bitmap = std::shared_ptr<TBitmap>(art::Plain(user::kMaxIconSide, user::kMaxIconSide, clRed));
          return [bitmap] {
-           return EndsWithTheLibrarysAnswer([&] { std::unique_ptr<TIcon>(CreateIconFromBitmap(bitmap.get(), clBlue)); });
+           return EndsWithTheLibrarysAnswer(
+               [&] { std::unique_ptr<TIcon>(CreateIconFromBitmap(bitmap.get(), clBlue)); });
          };
        },
        true},
@@ -148,8 +178,8 @@ const std::vector<EntryPoint>& EntryPoints() {
 }
 
 // Each entry point runs in a child under a ceiling of what it has mapped plus a few sizes of
-// room, so that memory runs out at one allocation or another of it; a std::bad_alloc that
-// escaped would end the child with an abort, a wrong answer with status 1.
+// room, so that memory runs out at one allocation or another of it. A std::bad_alloc that
+// escapes fails it, as does a wrong answer (status 1).
 TEST(MemoryLimit, EveryEntryPointAnswersWithNullOrTheLibrarysException) {
   for (const EntryPoint& point : EntryPoints()) {
     if (point.heap && !kHeapFailureThrows) continue;
@@ -159,6 +189,7 @@ TEST(MemoryLimit, EveryEntryPointAnswersWithNullOrTheLibrarysException) {
           {
             const std::function<bool()> call = point.prepare();
             address_space::Limit(address_space::InUse() + (room << 20));
+            SetLastError(ERROR_SUCCESS);
             std::exit(call() ? 0 : 1);
           },
           testing::ExitedWithCode(0), "");
