@@ -15,7 +15,6 @@
 
 namespace {
 
-[[noreturn]] void OutOfResources() { throw EOutOfResources(ResStr("Out of system resources")); }
 [[noreturn]] void InvalidIcon() { throw EInvalidGraphic(ResStr("Icon image is not valid")); }
 
 // The screen's device context for the length of one step.
@@ -243,9 +242,8 @@ HICON ReadBestIconImage(std::span<const std::byte> Data, WORD Count) {
   return icon;
 }
 
-}  // namespace
-
-HICON CreateRealSizeIcon(TIcon* Icon) {
+// The real-size icon of the icon's file data, as CreateRealSizeIcon answers.
+HICON ReadRealSizeIcon(TIcon* Icon) {
   TMemoryStream stream;
   Icon->SaveToStream(&stream);
   stream.SetPosition(0);
@@ -258,6 +256,12 @@ HICON CreateRealSizeIcon(TIcon* Icon) {
           {static_cast<const std::byte*>(stream.GetMemory()), static_cast<std::size_t>(stream.GetSize())}, header.Count);
     default: return CopyIcon(Icon->GetHandle());
   }
+}
+
+}  // namespace
+
+HICON CreateRealSizeIcon(TIcon* Icon) {
+  return WithOutOfMemoryError([Icon] { return ReadRealSizeIcon(Icon); });
 }
 
 void GetIconSize(HICON Icon, int& Width, int& Height) {
@@ -280,5 +284,6 @@ void DrawRealSizeIcon(TCanvas* Canvas, TIcon* Icon, int X, int Y) {
   const RealSizeIcon icon(CreateRealSizeIcon(Icon));
   int width = 0, height = 0;
   GetIconSize(icon.get(), width, height);
-  DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL);
+  WithOutOfMemoryError(
+      [&] { DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
 }

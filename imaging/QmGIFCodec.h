@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <span>
 
 #include "platform/vcl/Classes.h"
@@ -41,17 +40,6 @@ using TProgressProc = std::function<void(TProgressStage Stage, BYTE PercentDone,
 
 // Raises EInvalidGraphicOperation with Message; every error of QmGIF goes through it.
 [[noreturn]] void RaiseGifError(const AnsiString& Message);
-
-// Runs Body with memory the system cannot give raised as the class library's EOutOfMemory, so
-// that the application object can show it.
-template <class Body>
-decltype(auto) WithOutOfMemoryError(Body&& body) {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory("Out of memory");
-  }
-}
 
 // What CopyImageBlocks read of an image block besides its code data.
 struct TGIFImageBlock {

@@ -149,7 +149,7 @@ void DrawInvertFrame(const TRect& ScreenRect, int Width);
 // The colour as a palette-relative colour reference (the palette's nearest entry).
 LONG PaletteColor(TColor Color);
 // The source rectangle stretched onto the destination rectangle, its pixels of the transparent
-// colour left out; through masks made for the call.
+// colour left out; through masks made for the call, EOutOfResources when they cannot be made.
 void StretchBltTransparent(HDC DstDC, int DstX, int DstY, int DstW, int DstH, HDC SrcDC, int SrcX, int SrcY,
                            int SrcW, int SrcH, HPALETTE Palette, LONG TransparentColor);
 // The same with the transparent pixels given by a monochrome mask over the source, white where

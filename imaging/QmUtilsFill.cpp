@@ -47,6 +47,7 @@ TBitmap* CreateTwoColorsBrushPattern(TColor Color1, TColor Color2) {
 void ShadeRect(HDC DC, const TRect& Rect) {
   vcl::GdiBitmap pattern(CreateBitmap(8, 8, 1, 1, kShadePattern));
   vcl::GdiBrush brush(CreatePatternBrush(pattern.get()));
+  if (!pattern || !brush) OutOfResources();
   HGDIOBJ previous = SelectObject(DC, brush.get());
   const COLORREF text = SetTextColor(DC, RGB(255, 255, 255));
   const COLORREF back = SetBkColor(DC, RGB(0, 0, 0));

@@ -6,10 +6,13 @@
 
 namespace {
 
-// A work bitmap of the call, in a memory context of its own; both are deleted after.
+// A work bitmap of the call, in a memory context of its own; both are deleted after. A bitmap
+// or context the drawing layer could not make is EOutOfResources.
 class WorkContext {
  public:
-  WorkContext(HDC compatibleWith, HBITMAP bitmap) : FBitmap(bitmap), FSelected(bitmap, compatibleWith) {}
+  WorkContext(HDC compatibleWith, HBITMAP bitmap) : FBitmap(bitmap), FSelected(bitmap, compatibleWith) {
+    if (!FBitmap || !FSelected.get()) OutOfResources();
+  }
   HDC get() const { return FSelected.get(); }
 
  private:

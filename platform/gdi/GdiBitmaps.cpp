@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Context.h"
+#include "platform/gdi/OutOfMemory.h"
 #include "platform/gdi/Rle.h"
 
 using namespace gdi;
@@ -14,7 +15,15 @@ namespace {
 
 constexpr MonoRule kByColor{true};
 
-HBITMAP Register(std::shared_ptr<BitmapObject> bmp) { return bmp ? static_cast<HBITMAP>(AddObject(bmp)) : nullptr; }
+HBITMAP Register(std::shared_ptr<BitmapObject> bmp) {
+  if (!bmp) return nullptr;
+  return FailedWithoutMemory(HBITMAP{}, [&] { return static_cast<HBITMAP>(AddObject(bmp)); });
+}
+
+// The rows of run-length bits decoded; none, as for damaged bits, when there is no memory for them.
+std::vector<std::byte> DecodeOrNothing(const DibFormat& format, const void* bits) {
+  return FailedWithoutMemory(std::vector<std::byte>{}, [&] { return DecodeDibRows(format, bits); });
+}
 
 // The format a bitmap compatible with the context gets: its bitmap's, or the desktop's.
 std::shared_ptr<BitmapObject> MakeCompatible(const DcObject* dc, int width, int height) {
@@ -161,11 +170,14 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
   }
   // Run-length output is encoded from the rows read plainly; its size answers a call without
   // `bits`, and a buffer smaller than that gets nothing.
-  std::vector<std::byte> rows(static_cast<std::size_t>(part.imageBytes()));
-  const PixelBuffer view = DibView(part, rows.data());
-  Blit(view, {0, 0, view.width, view.height}, r.dib, &px, r.bitmap, kRopSrcCopy, {}, kByColor);
-  const auto data = EncodeRle(part.bitsPerPixel, part.width, part.height,
-                              [&](int y) -> const std::byte* { return rows.data() + part.stride * y; });
+  const auto data = FailedWithoutMemory(std::vector<std::byte>{}, [&] {
+    std::vector<std::byte> rows(static_cast<std::size_t>(part.imageBytes()));
+    const PixelBuffer view = DibView(part, rows.data());
+    Blit(view, {0, 0, view.width, view.height}, r.dib, &px, r.bitmap, kRopSrcCopy, {}, kByColor);
+    return EncodeRle(part.bitsPerPixel, part.width, part.height,
+                     [&](int y) -> const std::byte* { return rows.data() + part.stride * y; });
+  });
+  if (data.empty()) return 0;
   h.biSizeImage = static_cast<DWORD>(data.size());
   if (!bits) return px.height;
   if (data.size() > room) return 0;
@@ -201,7 +213,7 @@ int SetDIBits(HDC hdc, HBITMAP bmp, UINT start, UINT lines, const void* bits, co
   if (r.count == 0) return 0;
   std::vector<std::byte> decoded;
   if (format->rle()) {
-    decoded = DecodeDibRows(*format, bits);
+    decoded = DecodeOrNothing(*format, bits);
     if (decoded.empty()) return 0;
     bits = decoded.data() + format->stride * start;
   }
@@ -220,7 +232,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
   if (!format) return 0;
   std::vector<std::byte> decoded;
   if (format->rle()) {
-    decoded = DecodeDibRows(*format, bits);
+    decoded = DecodeOrNothing(*format, bits);
     if (decoded.empty()) return 0;
     bits = decoded.data();
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gdi/Context.h"
+#include "platform/gdi/OutOfMemory.h"
 
 using namespace gdi;
 
@@ -58,7 +59,8 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
   p.width = b->pixels.width;
   p.height = b->pixels.height;
   p.mono = b->pixels.bitsPerPixel == 1;
-  p.colors.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
+  const std::size_t pixels = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+  if (!FailedWithoutMemory(false, [&] { p.colors.resize(pixels); return true; })) return nullptr;
   for (int y = 0; y < p.height; ++y) {
     Pixel* row = p.colors.data() + static_cast<std::ptrdiff_t>(y) * p.width;
     coder.ops().read(b->pixels.bits + static_cast<std::ptrdiff_t>(y) * b->pixels.pitch, 0, p.width, row);

@@ -7,6 +7,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "platform/gdi/OutOfMemory.h"
 #include "platform/gdi/PixelFormat.h"
 #include "platform/gdi/Shapes.h"
 
@@ -190,9 +191,16 @@ std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bitsPerPixel
   const FormatOps* ops = FindFormat(bitsPerPixel);
   if (!ops || width <= 0 || height <= 0) return nullptr;
   const long long stride = RowBytes(width, bitsPerPixel, layout == Layout::Device ? 2 : 4);
-  if (stride * height > kMaxBitmapBytes || stride > INT32_MAX) return nullptr;
-  auto bmp = std::make_shared<BitmapObject>();
-  bmp->storage = ZeroedBytes(static_cast<std::size_t>(stride * height));
+  if (stride * height > kMaxBitmapBytes || stride > INT32_MAX) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  auto bmp = FailedWithoutMemory(std::shared_ptr<BitmapObject>(), [&] {
+    auto made = std::make_shared<BitmapObject>();
+    made->storage = ZeroedBytes(static_cast<std::size_t>(stride * height));
+    return made;
+  });
+  if (!bmp) return nullptr;
   bmp->colors = std::move(colors);
   if (ops->indexed && bmp->colors.empty()) {
     const auto defaults = DefaultColorTable(bitsPerPixel);

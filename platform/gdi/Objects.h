@@ -40,7 +40,8 @@ struct BitmapObject : Object {
 enum class Layout { BottomUp, TopDown, Device };
 
 // A zero-filled bitmap; device bitmaps keep top-down rows padded to 2 bytes, device-independent
-// ones rows padded to 4 bytes. Null for a size or depth the layer cannot hold.
+// ones rows padded to 4 bytes. Null for a size or depth the layer cannot hold, and with
+// ERROR_NOT_ENOUGH_MEMORY for a size it has no memory for.
 std::shared_ptr<BitmapObject> MakeBitmap(int width, int height, int bitsPerPixel, Layout layout,
                                          std::vector<RGBQUAD> colors);
 

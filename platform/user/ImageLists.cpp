@@ -68,6 +68,12 @@ int AddStrip(HIMAGELIST handle, HBITMAP image, MakeMask makeMask) {
   Selected source(image);
   for (int i = 0; i < count; ++i) {
     Entry e{NewColor(*list), NewMask(*list)};
+    if (!e.color || !e.mask) {  // no memory for them: nothing of the strip is added
+      DeleteObject(e.color);
+      DeleteObject(e.mask);
+      while (static_cast<int>(list->images.size()) > first) ImageList_Remove(handle, first);
+      return -1;
+    }
     {
       Selected color(e.color), mask(e.mask);
       BitBlt(color.get(), 0, 0, list->cx, list->cy, source.get(), i * list->cx, 0, SRCCOPY);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
 
 #include "platform/gdi/GdiMemory.h"
 #include "platform/gdi/PixelFormat.h"
@@ -17,8 +16,6 @@
 #include "platform/win32/Resources.h"
 
 namespace {
-
-[[noreturn]] void OutOfResources() { throw EOutOfResources("Out of system resources"); }
 
 int DesktopBitCount() {
   const int bits = GetDeviceCaps(gdi::ScreenDC(), BITSPIXEL);
@@ -182,12 +179,8 @@ TBitmap::TBitmapImage TBitmap::NewImage(int AWidth, int AHeight, TPixelFormat Fo
     std::memcpy(info.data() + sizeof header, image.Colors.data(), image.Colors.size() * sizeof(RGBQUAD));
   }
   void* bitsPointer = nullptr;
-  try {
-    image.Handle.reset(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
-                                        &bitsPointer, nullptr, 0));
-  } catch (const std::bad_alloc&) {
-    OutOfResources();  // the drawing layer had no memory for the pixels
-  }
+  image.Handle.reset(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
+                                      &bitsPointer, nullptr, 0));
   if (!image.Handle) OutOfResources();
   image.Width = AWidth;
   image.Height = AHeight;

@@ -10,8 +10,6 @@ namespace {
 // Pen modes in TPenMode order, as the drawing layer's binary raster operations.
 constexpr std::array<int, 16> kPenModeRop2 = {1, 16, 11, 6, 13, 4, 14, 5, 12, 3, 15, 2, 9, 8, 7, 10};
 
-[[noreturn]] void OutOfResources() { throw EOutOfResources("Out of system resources"); }
-
 }  // namespace
 
 TCanvas::TCanvas() : FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()), FFont(std::make_unique<TFont>()) {

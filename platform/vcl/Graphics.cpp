@@ -24,6 +24,8 @@ int ScaleRounded(int value, int numerator, int denominator) {
 
 }  // namespace
 
+void OutOfResources() { throw EOutOfResources("Out of system resources"); }
+
 TColor ColorToRGB(TColor Color) {
   if (Color >= 0) return Color;
   return static_cast<TColor>(GetSysColor(static_cast<int>(static_cast<unsigned>(Color) & 0xFF)));

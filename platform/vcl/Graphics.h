@@ -31,6 +31,8 @@ class EOutOfResources : public EOutOfMemory {
  public:
   using EOutOfMemory::EOutOfMemory;
 };
+// Raises EOutOfResources "Out of system resources": what a refused drawing-layer call becomes.
+[[noreturn]] void OutOfResources();
 
 // Colours: 0x00BBGGRR; with the top bit set, the low byte names a system colour.
 using TColor = std::int32_t;

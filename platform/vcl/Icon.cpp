@@ -7,6 +7,7 @@
 #include "platform/user/WinUser.h"
 #include "platform/vcl/IconCodec.h"
 #include "platform/win32/GlobalMemory.h"
+#include "platform/win32/Kernel32.h"
 
 TIcon::TIcon() = default;
 
@@ -50,7 +51,10 @@ void TIcon::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the s
 
 HICON TIcon::GetHandle() {
   if (!FHandle && FData) {
-    FHandle = user::CreateIconFromFile(*FData, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+    SetLastError(ERROR_SUCCESS);
+    FHandle = WithOutOfMemoryError(
+        [&] { return user::CreateIconFromFile(*FData, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)); });
+    if (!FHandle && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) OutOfResources();
     if (!FHandle) throw EInvalidGraphic("Icon image is not valid");
   }
   return FHandle;
@@ -69,14 +73,15 @@ HICON TIcon::ReleaseHandle() {
 }
 
 void TIcon::LoadFromStream(TStream* Stream) {
-  auto data = std::make_shared<const std::vector<std::byte>>(vcl::ico::Read(Stream));
+  auto data = WithOutOfMemoryError(
+      [&] { return std::make_shared<const std::vector<std::byte>>(vcl::ico::Read(Stream)); });
   Reset(std::move(data), nullptr);
 }
 
 void TIcon::SaveToStream(TStream* Stream) {
   if (FData) return Stream->WriteBuffer(FData->data(), static_cast<int>(FData->size()));
   if (!FHandle) return;
-  const std::vector<std::byte> data = vcl::ico::Write(FHandle);
+  const std::vector<std::byte> data = WithOutOfMemoryError([&] { return vcl::ico::Write(FHandle); });
   Stream->WriteBuffer(data.data(), static_cast<int>(data.size()));
 }
 

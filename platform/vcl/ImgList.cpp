@@ -1,6 +1,22 @@
 // TImageList over the common controls' image list.
 #include "platform/vcl/ImgList.h"
 
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+// What a call of the image list answers; a `failed` answer for want of memory in the layers
+// below is EOutOfResources, as is a std::bad_alloc from them.
+template <class Result, class Call>
+Result WithoutMemoryFailures(Result failed, Call&& call) {
+  SetLastError(ERROR_SUCCESS);
+  const Result answer = WithOutOfMemoryError(call);
+  if (answer == failed && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) OutOfResources();
+  return answer;
+}
+
+}  // namespace
+
 TImageList::TImageList(TComponent* AOwner) : TImageList(AOwner, 16, 16) {}
 
 TImageList::TImageList(TComponent* AOwner, int AWidth, int AHeight)
@@ -62,15 +78,20 @@ int TImageList::Checked(int Index) {
 }
 
 int TImageList::Add(TBitmap* Image, TBitmap* Mask) {
-  return Checked(ImageList_Add(FHandle, Image ? Image->GetHandle() : nullptr, Mask ? Mask->GetHandle() : nullptr));
+  HBITMAP image = Image ? Image->GetHandle() : nullptr, mask = Mask ? Mask->GetHandle() : nullptr;
+  return Checked(WithoutMemoryFailures(-1, [&] { return ImageList_Add(FHandle, image, mask); }));
 }
 
 int TImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
-  return Checked(ImageList_AddMasked(FHandle, Image ? Image->GetHandle() : nullptr,
-                                     static_cast<COLORREF>(ColorToRGB(MaskColor))));
+  HBITMAP image = Image ? Image->GetHandle() : nullptr;
+  const auto mask = static_cast<COLORREF>(ColorToRGB(MaskColor));
+  return Checked(WithoutMemoryFailures(-1, [&] { return ImageList_AddMasked(FHandle, image, mask); }));
 }
 
-int TImageList::AddIcon(TIcon* Image) { return Checked(ImageList_ReplaceIcon(FHandle, -1, Image->GetHandle())); }
+int TImageList::AddIcon(TIcon* Image) {
+  HICON icon = Image->GetHandle();
+  return Checked(WithoutMemoryFailures(-1, [&] { return ImageList_ReplaceIcon(FHandle, -1, icon); }));
+}
 
 void TImageList::Delete(int Index) {
   if (!ImageList_Remove(FHandle, Index)) throw EListError(Format("List index out of bounds (%d)", Index));
@@ -80,7 +101,7 @@ void TImageList::Delete(int Index) {
 void TImageList::Clear() { Delete(-1); }
 
 void TImageList::GetIcon(int Index, TIcon* Image) {
-  HICON icon = ImageList_GetIcon(FHandle, Index, ILD_NORMAL);
+  HICON icon = WithoutMemoryFailures(HICON{}, [&] { return ImageList_GetIcon(FHandle, Index, ILD_NORMAL); });
   if (!icon) throw EListError(Format("List index out of bounds (%d)", Index));
   Image->SetHandle(icon);
 }

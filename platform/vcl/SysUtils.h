@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <string>
 
 // 8-bit text. The class library's strings are reference-counted; a value string serves the
@@ -33,6 +34,17 @@ class EOutOfMemory : public Exception {
  public:
   using Exception::Exception;
 };
+
+// Runs Body with memory the system cannot give raised as EOutOfMemory, so that the application
+// object can show it.
+template <class Body>
+decltype(auto) WithOutOfMemoryError(Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+}
 
 // An operation the object's state does not allow.
 class EInvalidOperation : public Exception {

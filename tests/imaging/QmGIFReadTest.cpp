@@ -3,10 +3,7 @@
 // answers to damaged and hostile data.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <array>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -14,6 +11,7 @@
 #include "imaging/QmGIFTexts.h"
 #include "tests/imaging/GifBytes.h"
 #include "tests/imaging/GifTestUtil.h"
+#include "tests/support/AddressSpace.h"
 
 namespace {
 
@@ -390,25 +388,12 @@ TEST(GifMemory, RefusesFramesTheirCodesCannotDraw) {
   }
 }
 
-// The address space this process has mapped, from /proc/self/status.
-std::uint64_t AddressSpaceInUse() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
-  return 0;
-}
-
-void LimitAddressSpace(std::uint64_t bytes) {
-  const rlimit limit{bytes, bytes};
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
-}
-
 // The limit `ulimit -v 4000000` sets. The sanitizers map terabytes of shadow memory at start, so
 // no process of theirs runs under it; there it counts from what is mapped already.
 std::uint64_t FourMillionKilobytes() {
   constexpr std::uint64_t limit = std::uint64_t{4000000} * 1024;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return AddressSpaceInUse() + limit;
+  return address_space::InUse() + limit;
 #else
   return limit;
 #endif
@@ -420,7 +405,7 @@ TEST(GifMemory, AFileOfFramesClaimingGigabytesRunsUnderAMemoryLimit) {
   const gif_bytes::Bytes bytes = ClearCodeFrames(100);
   EXPECT_EXIT(
       {
-        LimitAddressSpace(FourMillionKilobytes());
+        address_space::Limit(FourMillionKilobytes());
         gif_test::ReadDecodeAndDrawEveryFrame(bytes);
         std::exit(0);
       },
@@ -448,7 +433,7 @@ TEST(GifMemory, MemoryTheSystemCannotGiveIsTheLibrarysError) {
         TBitmap target;
         target.SetWidth(8);
         target.SetHeight(8);
-        LimitAddressSpace(AddressSpaceInUse() + (std::uint64_t{64} << 20));
+        address_space::Limit(address_space::InUse() + (std::uint64_t{64} << 20));
         const bool reading = outOfMemory([&] { image.LoadFromStream(stream.get()); });
         stream->SetPosition(0);
         image.ReadStream(stream->GetSize(), stream.get(), false);

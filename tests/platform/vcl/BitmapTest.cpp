@@ -2,17 +2,14 @@
 // the round trip, and a table of damaged files that must raise the graphic error.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <string>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Resources.h"
 #include "tests/platform/vcl/BmpFixture.h"
+#include "tests/support/AddressSpace.h"
 
 namespace {
 
@@ -377,15 +374,9 @@ TEST(BitmapLoad, DamagedResourceRaisesTheGraphicError) {
 // In a child whose address space may grow by 64 MiB more, a bitmap of 256 MiB is asked for: the
 // exit status says what came of it.
 [[noreturn]] void AskForMoreThanTheSystemGives() {
-  std::uint64_t inUse = 0;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) inUse = std::stoull(line.substr(7)) * 1024;
   TBitmap bitmap;
   bitmap.SetPixelFormat(pf8bit);
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = inUse + (std::uint64_t{64} << 20);
-  setrlimit(RLIMIT_AS, &limit);
+  address_space::Limit(address_space::InUse() + (std::uint64_t{64} << 20));
   try {
     bitmap.SetSize(16384, 16384);
   } catch (const EOutOfResources&) {
