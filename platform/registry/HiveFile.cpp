@@ -485,8 +485,4 @@ std::string DescribeProblem(const HiveProblem& problem) {
   return "there is no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set";
 }
 
-std::string DescribeDamage(const HiveDamage& damage) {
-  return DescribeProblem({HiveProblem::Kind::Damaged, damage.file, damage.line, {}});
-}
-
 }  // namespace registry

@@ -74,12 +74,4 @@ std::optional<HiveProblem> FindHiveProblem();
 // <reason>", "there is no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set".
 std::string DescribeProblem(const HiveProblem& problem);
 
-// Where the file is damaged, for callers that name a damaged line themselves.
-struct HiveDamage {
-  std::filesystem::path file;
-  int line = 0;  // the first damaged line, counted from 1
-};
-// "the settings file <path> is damaged at line <n>", as DescribeProblem says it.
-std::string DescribeDamage(const HiveDamage& damage);
-
 }  // namespace registry

@@ -548,7 +548,7 @@ TEST_F(DialogTest, ADamagedFileIsNamedAtOpenAndOKKeepsItBesideTheNewOne) {
   std::ofstream(folder / "registry.txt", std::ios::binary) << damaged;
   TForm2* d = Open();
   ASSERT_EQ(Shown().size(), 1u);
-  std::string described = registry::DescribeDamage({folder / "registry.txt", 4});
+  std::string described = registry::DescribeProblem({registry::HiveProblem::Kind::Damaged, folder / "registry.txt", 4, {}});
   described[0] = 'T';  // the box's text starts with a capital
   EXPECT_TRUE(Shown()[0].text.starts_with(described + ".")) << Shown()[0].text;
   EXPECT_EQ(Shown()[0].caption, "Screen saver");
@@ -625,7 +625,7 @@ TEST_P(DamagedSection, TheDialogShowsWhatStillReadsAndOKKeepsIt) {
   testing::internal::CaptureStderr();
   TForm2* d = Open();
   const std::string said = testing::internal::GetCapturedStderr();
-  const std::string described = registry::DescribeDamage({file, line});
+  const std::string described = registry::DescribeProblem({registry::HiveProblem::Kind::Damaged, file, line, {}});
   std::string box = described +
                     ".\r\nThe dialog shows the settings that could still be read and the first-run values for the rest; "
                     "\"OK\" keeps the damaged file beside the new one.";
