@@ -37,9 +37,10 @@ TSaverSettings FirstRunSaverSettings(const TDesktopMode& Desktop, int ColorClock
   return s;
 }
 
-// In 64 bits: stored radii, centres and sizes are unbounded.
+// In 64 bits: stored radii, centres and sizes are unbounded. The smallest clock wins on a screen
+// too short for it (or a hand-edited height of 0), so a radius is never below it.
 int ClockRadiusInRange(long long Radius, int ScreenHeight) {
-  return ToInt(Radius < MinClockRadius ? MinClockRadius : std::min(Radius, ScreenHeight / 2 - 40LL));
+  return ToInt(std::max<long long>(MinClockRadius, std::min(Radius, ScreenHeight / 2 - 40LL)));
 }
 
 int ClockCentreInRange(long long Centre, int Radius, int Extent) {

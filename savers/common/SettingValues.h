@@ -54,9 +54,10 @@ constexpr std::array<TSettingValue<TSettings>, SaverSettingValues.size() + N> Wi
 
 // Writes every value of the table, in its order, in one replace of the settings file: a run
 // killed meanwhile leaves all of them or none. A value equal to its field in `Unchanged` (the
-// values as the file held them when they were loaded) is written only where the file holds none
-// that can be read, so what another program stored since stays. Raises the store's "Failed to
-// set data" when the file cannot take them; then nothing is stored.
+// values as the dialog loaded them, TSettingsLoad::AsLoaded) is written only where the file
+// holds none that can be read, so what another program stored since stays, and so does a value
+// that only this screen's range moved. Raises the store's "Failed to set data" when the file cannot take
+// them; then nothing is stored.
 template <class TSettings>
 void WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<const TSettingValue<TSettings>> Values,
                         registry::Damaged WhenDamaged = registry::Damaged::Refuse,
@@ -90,11 +91,10 @@ struct TSettingsLoad {
   // raised once all are read. Without it the load stops at that value. A settings file that
   // cannot be read is left to the dialog to say.
   bool FirstRunForUnreadable = false;
-  // When given, receives the values as the file holds them (the first-run values of those it
-  // lacks), before the desktop's mode and the ranges change them; left empty when the file
-  // cannot be read (but for a damaged one read with registry::ReadWhatStillReads, which gives
-  // what still reads) or the first run's values could not be stored.
-  std::optional<TSettings>* AsStored = nullptr;
+  // The dialog's: receives the values as loaded for this screen (the desktop's mode and the
+  // ranges applied, the first-run values of those that could not be read), also when the load
+  // raises, so "OK" can tell the user's changes from what the file holds.
+  TSettings* AsLoaded = nullptr;
 };
 
 // Reads the values in storage order, the desktop's mode in place of the stored one when the
@@ -131,6 +131,7 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
   if (!read(0, 1)) {
     Settings = Load.FirstRun;
     KeepInRange(Settings);
+    if (Load.AsLoaded) *Load.AsLoaded = Settings;
     if (const auto problem = registry::FindHiveProblem()) {
       const bool aFile = problem->kind != registry::HiveProblem::Kind::NoFolder;
       if (!Load.FirstRunForUnreadable)
@@ -140,14 +141,12 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
     }
     try {
       WriteSettingValues(Store, Settings, Load.Values);
-      if (Load.AsStored) *Load.AsStored = Settings;
     } catch (ERegistryException& E) {
       SayOnStandardError("cannot store the first run's settings: " + WriteFailure(E));
     }
     return false;
   }
   read(1, AfterModeValues);
-  const TDesktopMode stored{Settings.ResHor, Settings.ResVert, Settings.ColorDepth};
   if (Settings.flag_defres) {
     Settings.ResHor = Load.Desktop.Width;
     Settings.ResVert = Load.Desktop.Height;
@@ -155,13 +154,8 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
     if (Load.AfterDesktopMode) Load.AfterDesktopMode(Settings);
   }
   read(AfterModeValues, Load.ReadCount);
-  if (Load.AsStored) {
-    *Load.AsStored = Settings;
-    (*Load.AsStored)->ResHor = stored.Width;
-    (*Load.AsStored)->ResVert = stored.Height;
-    (*Load.AsStored)->ColorDepth = stored.Depth;
-  }
   KeepInRange(Settings);
+  if (Load.AsLoaded) *Load.AsLoaded = Settings;
   if (unreadable) {
     SaySettingsTrouble(unreadable->Message);
     throw *unreadable;

@@ -182,32 +182,34 @@ void TSetupDialog::BindSharedEvents() {
   Button1Cancel->OnClick = Handler(this, &TSetupDialog::Button1CancelClick);
 }
 
-bool TSetupDialog::ReportSettingsProblem() {
-  const auto problem = registry::FindHiveProblem();
-  if (!problem) return false;
-  const bool damaged = problem->kind == registry::HiveProblem::Kind::Damaged;
-  const AnsiString described = registry::DescribeProblem(*problem);
-  const AnsiString shows =
-      damaged ? "the dialog shows the settings that could still be read and the first-run values for the rest"
-              : "the dialog shows the first-run settings";
-  SayOnStandardError(described + "; " + shows);
-  const AnsiString text = Capitalised(described) + ".\r\n" + Capitalised(shows) +
+void TSetupDialog::ReportSettingsProblem(const registry::HiveProblem& Problem, const AnsiString& Shows) {
+  const bool damaged = Problem.kind == registry::HiveProblem::Kind::Damaged;
+  const AnsiString described = registry::DescribeProblem(Problem);
+  SayOnStandardError(described + "; " + Shows);
+  const AnsiString text = Capitalised(described) + ".\r\n" + Capitalised(Shows) +
                           (damaged ? "; \"OK\" keeps the damaged file beside the new one." : ".");
   MessageBoxA(GetHandle(), text.c_str(), "Screen saver", MB_OK | MB_ICONWARNING);
-  return true;
 }
 
 void TSetupDialog::LoadAndShowSettings() {
-  const bool named = ReportSettingsProblem();
+  const auto problem = registry::FindHiveProblem();
+  bool found = false;
+  bool lost = false;
   try {
     // What a damaged file still holds is shown, and so kept by "OK".
     const registry::ReadWhatStillReads readable;
-    LoadSettings();
+    found = LoadSettings();
   } catch (Exception& E) {
-    // The values it could not read have their first-run values, which the box about the file
-    // already says.
-    if (!named) Application->ShowException(&E);
+    // Raised only once the program's values were read, those it could not read at their
+    // first-run values; the box about the file says so when there is one.
+    found = lost = true;
+    if (!problem) Application->ShowException(&E);
   }
+  if (problem)
+    ReportSettingsProblem(*problem, !found ? "the dialog shows the first-run settings"
+                                    : lost ? "the dialog shows the settings that could still be read and the first-run "
+                                             "values for the rest"
+                                           : "the dialog shows its settings, all of which could still be read");
   ShowSettings();
 }
 

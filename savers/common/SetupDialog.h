@@ -52,11 +52,12 @@ auto Handler(TOwner* Owner, void (TOwner::*Method)(TArgs...)) {
 // then BindSharedEvents. The shared handlers work on the Settings given, the program's fields.
 class TSetupDialog : public TForm {
  public:
-  // All the program's values, or the first-run values written at once.
-  virtual void LoadSettings() = 0;
-  // All the program's values as one set, for "OK": those the user changed, and those the file
-  // could not give when the dialog opened, as the dialog holds them; the others only where the
-  // file holds none that can be read now, so what a run stored meanwhile stays.
+  // All the program's values, or the first-run values written at once; false when the key was
+  // not found (its values are the first run's then).
+  virtual bool LoadSettings() = 0;
+  // All the program's values as one set, for "OK": those changed in the dialog since they were
+  // loaded for this screen; the others only where the file holds none that can be read now, so what a run
+  // stored meanwhile stays, and so does a value that only this screen's range moved.
   virtual void WriteSettings(registry::Damaged WhenDamaged) = 0;
   // Every field into its control; the controls' handlers copy them back.
   virtual void ShowSettings() = 0;
@@ -211,15 +212,16 @@ class TSetupDialog : public TForm {
   // The first two steps of the create handler: the mode table, then the gamma probe, with the
   // gamma controls greyed without it.
   void ProbeDisplay();
-  // The last steps of the create handler: a settings file that cannot be read named in a box,
-  // the settings loaded and shown; of a damaged file, the values that still read. A value that
-  // cannot be read is shown at its first-run value, so "OK" stores a complete set again, and
-  // named in a box unless the box about the file already said so.
+  // The last steps of the create handler: the settings loaded, a settings file that cannot be
+  // read named in a box with what the dialog shows of it, and the settings shown; of a damaged
+  // file, the values that still read. A value that cannot be read is shown at its first-run
+  // value, so "OK" stores a complete set again, and named in a box unless the box about the file
+  // already said so.
   void LoadAndShowSettings();
   // A settings file that cannot be read (damaged, refused, no folder for it) is named with the
-  // reason in a box when the dialog opens, and on standard error; "OK" keeps a damaged one
-  // beside the new one. True when it named one.
-  bool ReportSettingsProblem();
+  // reason and what the dialog `Shows` in a box when the dialog opens, and on standard error;
+  // "OK" keeps a damaged one beside the new one.
+  void ReportSettingsProblem(const registry::HiveProblem& Problem, const AnsiString& Shows);
   // "OK"'s writing: true when the settings were stored. Otherwise the box says so with the file
   // and the system's reason, as standard error does, the run will end with an error status
   // unless a later "OK" stores them, and the dialog stays open with the user's changes.

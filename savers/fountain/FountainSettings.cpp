@@ -6,12 +6,12 @@ TSaverSettings FountainFirstRunSettings(const TDesktopMode& Desktop) {
 }
 
 bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRunForUnreadable,
-                          std::optional<TSaverSettings>* AsStored) {
+                          TSaverSettings* AsLoaded) {
   const TDesktopMode desktop = DesktopMode();
   return LoadSettingValues<TSaverSettings>(
       Store, Settings,
       {SaverSettingValues, SaverSettingValues.size(), FountainFirstRunSettings(desktop), desktop, {},
-       FirstRunForUnreadable, AsStored});
+       FirstRunForUnreadable, AsLoaded});
 }
 
 void WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings, registry::Damaged WhenDamaged,

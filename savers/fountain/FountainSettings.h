@@ -2,8 +2,6 @@
 // orange clock on a first run; the load that the scene and the setup dialog share, and the write.
 #pragma once
 
-#include <optional>
-
 #include "components/SetReg.h"
 #include "savers/common/SettingValues.h"
 
@@ -16,9 +14,9 @@ TSaverSettings FountainFirstRunSettings(const TDesktopMode& Desktop);
 // "flag_defres" asks for it (no other depth is tried); without the key it writes the first-run
 // values instead and returns false. A value missing from the key raises the store's exception;
 // with `FirstRunForUnreadable` (the dialog) only after every value is loaded, those that cannot
-// be read at their first-run values. `AsStored`: see TSettingsLoad.
+// be read at their first-run values. `AsLoaded`: see TSettingsLoad.
 bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRunForUnreadable = false,
-                          std::optional<TSaverSettings>* AsStored = nullptr);
+                          TSaverSettings* AsLoaded = nullptr);
 
 // Writes all 14 values in storage order, in one replace of the settings file, those equal to
 // `Unchanged` only where the file lacks them (WriteSettingValues); raises the store's "Failed

@@ -47,10 +47,10 @@ void TForm2::FormCreate(TObject*) {
   LoadAndShowSettings();
 }
 
-void TForm2::LoadSettings() { LoadFountainSettings(*SetReg1, *this, true, &AsStored); }
+bool TForm2::LoadSettings() { return LoadFountainSettings(*SetReg1, *this, true, &AsLoaded); }
 
 void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
-  WriteFountainSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
+  WriteFountainSettings(*SetReg1, *this, WhenDamaged, &AsLoaded);
 }
 
 void TForm2::ShowSettings() {

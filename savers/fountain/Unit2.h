@@ -2,8 +2,6 @@
 // "OK" writes the 14 values together.
 #pragma once
 
-#include <optional>
-
 #include "savers/common/SetupDialog.h"
 
 // The settings come first, so the shared dialog is made on fields that already exist.
@@ -15,14 +13,14 @@ class TForm2 : public TSaverSettings, public TSetupDialog {
   void FormCreate(TObject* Sender);
   // All 14 values, or the first-run values written at once; values that cannot be read take
   // their first-run values.
-  void LoadSettings() override;
+  bool LoadSettings() override;
   void WriteSettings(registry::Damaged WhenDamaged) override;
   void ShowSettings() override;
   void Button1OKClick(TObject* Sender);
   void Button1DefaultClick(TObject* Sender);
 
-  // The values as the settings file held them when the dialog opened; none when it could not be read.
-  std::optional<TSaverSettings> AsStored;
+  // The values as loaded for this screen when the dialog opened: "OK" writes those that differ.
+  TSaverSettings AsLoaded;
   TLabel* Label6 = nullptr;
   TTabSheet* TabSheet3 = nullptr;
 

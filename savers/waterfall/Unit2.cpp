@@ -98,16 +98,16 @@ void TForm2::FormCreate(TObject*) {
   LoadAndShowSettings();
 }
 
-void TForm2::LoadSettings() {
+bool TForm2::LoadSettings() {
   TLoadOptions options;
   options.WithIndexCity = true;
   options.FirstRunForUnreadable = true;
-  options.AsStored = &AsStored;
-  LoadWaterfallSettings(*SetReg1, *this, DesktopMode(), options);
+  options.AsLoaded = &AsLoaded;
+  return LoadWaterfallSettings(*SetReg1, *this, DesktopMode(), options);
 }
 
 void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
-  WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
+  WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, &AsLoaded);
 }
 
 void TForm2::ShowSettings() {

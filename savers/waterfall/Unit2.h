@@ -16,7 +16,7 @@ class TForm2 : public TWaterfallSettings, public TSetupDialog {
   void FormCreate(TObject* Sender);
   // All 26 values, or the first-run values written at once; values that cannot be read take
   // their first-run values.
-  void LoadSettings() override;
+  bool LoadSettings() override;
   void WriteSettings(registry::Damaged WhenDamaged) override;
   void ShowSettings() override;
   void Button1OKClick(TObject* Sender);
@@ -35,8 +35,8 @@ class TForm2 : public TWaterfallSettings, public TSetupDialog {
   // The sun times an hour later or back, for the city chosen.
   void CheckBox4Click(TObject* Sender);
 
-  // The values as the settings file held them when the dialog opened; none when it could not be read.
-  std::optional<TWaterfallSettings> AsStored;
+  // The values as loaded for this screen when the dialog opened: "OK" writes those that differ.
+  TWaterfallSettings AsLoaded;
   // The hours the sunrise and sunset labels show.
   float Sunrise = 0.0f;
   float Sunset = 0.0f;

@@ -44,5 +44,5 @@ bool LoadWaterfallSettings(TSetReg& Store, TWaterfallSettings& Settings, const T
   const std::size_t count = WaterfallSettingValues.size() - (Options.WithIndexCity ? 0 : 1);
   return LoadSettingValues<S>(Store, Settings,
                               {WaterfallSettingValues, count, FirstRunSettings(Desktop), Desktop, Options.AfterDesktopMode,
-                               Options.FirstRunForUnreadable, Options.AsStored});
+                               Options.FirstRunForUnreadable, Options.AsLoaded});
 }

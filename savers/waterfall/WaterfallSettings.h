@@ -4,7 +4,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 
 #include "components/SetReg.h"
 #include "savers/common/SettingValues.h"
@@ -46,8 +45,8 @@ struct TLoadOptions {
   std::function<void(TWaterfallSettings&)> AfterDesktopMode;
   // The dialog's: values that cannot be read take their first-run values (LoadSettingValues).
   bool FirstRunForUnreadable = false;
-  // The dialog's: the values as the file holds them (TSettingsLoad).
-  std::optional<TWaterfallSettings>* AsStored = nullptr;
+  // The dialog's: the values as loaded for this screen (TSettingsLoad).
+  TWaterfallSettings* AsLoaded = nullptr;
 };
 // Reads the values in storage order; without the key it writes the first-run values instead
 // and returns false. A value missing from the key raises the store's exception.

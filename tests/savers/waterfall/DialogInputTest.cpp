@@ -469,6 +469,38 @@ TEST_F(DialogInputTest, OKAfterARunMovedTheClockKeepsTheRunsClock) {
   EXPECT_FALSE(stored.flag_PlaySound);
 }
 
+// A laptop used docked and undocked: the first run on a 1920 x 1080 desktop stores its clock in
+// that desktop's corner; the dialog on the 1024 x 768 desktop shows the clock within its own
+// screen, and its "OK", nothing touched, leaves the file as it was, so the next run on the big
+// screen draws the clock where it was.
+TEST_F(DialogInputTest, AnUntouchedOKOnASmallerDesktopKeepsTheClockStoredForABiggerOne) {
+  const VirtualDisplay docked{"1920x1080x24"};
+  ASSERT_FALSE(docked.Name().empty()) << "Xvfb did not start";
+  const fs::path errors = Folder / "run-errors.txt";
+  const pid_t run = Launch(RILLMOOR_PROGRAM, {"/s"},
+                           {{"DISPLAY", docked.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
+                            {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS},
+                            {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
+                           &errors);
+  DesktopUser scene(docked.Name());
+  if (!scene.WaitForWindow("Quillmont")) {
+    Stop(run);
+    FAIL() << "the run did not show\n" << TextOf(errors);
+  }
+  scene.Press("Escape");
+  const std::optional<int> ended = WaitUntil(run, Clock::now() + 60s);
+  if (!ended) Stop(run);
+  ASSERT_TRUE(ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << TextOf(errors);
+  const TWaterfallSettings first = waterfall_test::StoredSettings();
+  ASSERT_EQ((std::array{first.ResHor, first.clockX, first.clockY}), (std::array{1920, 1830, 90}));
+  const std::string stored = TextOf(SettingsFile());
+
+  RunDialog([](DesktopUser& user) { user.Click(333, 364); });  // "OK"
+  EXPECT_EQ(TextOf(SettingsFile()), stored);
+  const TWaterfallSettings after = waterfall_test::StoredSettings();
+  EXPECT_EQ((std::array{after.ResHor, after.clockX, after.clockY}), (std::array{1920, 1830, 90}));
+}
+
 // A settings file that the user's program cannot read (another owner's, mode 000): the dialog
 // opens with a box that names it and the reason, "OK" shows a box and cannot store, and both say
 // so on standard error; the run ends with an error status.

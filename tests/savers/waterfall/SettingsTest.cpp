@@ -1,5 +1,5 @@
 // The scene's settings: the first run writing every value in one replace of the file, the value
-// table's order, the desktop's mode with the 32-bit probe, a value missing from the key, a file
+// table's order, the clock's smallest radius, the desktop's mode with the 32-bit probe, a value missing from the key, a file
 // that cannot be read, and the end of a set-up that fails.
 #include <filesystem>
 #include <fstream>
@@ -23,6 +23,17 @@ TEST(SettingValues, StorageOrderIsTheTables) {
   std::vector<std::string> names;
   for (const auto& value : WaterfallSettingValues) names.push_back(value.Name);
   EXPECT_EQ(names, expected);
+}
+
+// The smallest clock on a screen too short for it, or a stored mode with a hand-edited height.
+TEST(SettingValues, AClockRadiusIsNeverBelowTheSmallestClock) {
+  struct Case {
+    long long Radius;
+    int ScreenHeight, Expected;
+  };
+  for (const Case c : {Case{100, 200, 70}, Case{100, 0, 70}, Case{100, -600, 70}, Case{3, 1080, 70},
+                       Case{300, 768, 300}, Case{1000, 1080, 500}, Case{-1000, 1080, 70}})
+    EXPECT_EQ(ClockRadiusInRange(c.Radius, c.ScreenHeight), c.Expected) << c.Radius << " on " << c.ScreenHeight;
 }
 
 class SettingsTest : public SceneTest {

@@ -208,8 +208,9 @@ TEST_F(DialogTest, ClockEditsTakeDigitsOnlyAndReadPastedTextAsANumber) {
   EXPECT_EQ(d->EditY->GetText(), "90");
 }
 
-// A hand-edited value out of the dialog's range: the run uses it at the nearest value within,
-// the dialog shows that, and "OK", the user touching nothing, stores it.
+// A value out of the dialog's range (hand-edited, or stored for another screen): the run uses it
+// at the nearest value within, the dialog shows that, and "OK", the user touching nothing,
+// leaves it stored as it was.
 struct RangeCase {
   const char* Name;
   std::function<void(TWaterfallSettings&)> Edit;
@@ -218,7 +219,7 @@ struct RangeCase {
 
 class OutOfRange : public DialogTest, public ::testing::WithParamInterface<RangeCase> {};
 
-TEST_P(OutOfRange, TheRunAndTheDialogUseTheNearestValueWithinAndOKStoresIt) {
+TEST_P(OutOfRange, TheRunAndTheDialogUseTheNearestValueWithinAndAnUntouchedOKKeepsIt) {
   const RangeCase& c = GetParam();
   TWaterfallSettings s = Plain();
   c.Edit(s);
@@ -236,7 +237,7 @@ TEST_P(OutOfRange, TheRunAndTheDialogUseTheNearestValueWithinAndOKStoresIt) {
   Click(d->Button1OK);
   const TWaterfallSettings stored = StoredSettings();
   EXPECT_EQ((std::array{stored.Gamma, stored.clockX, stored.clockY, stored.clockRad}),
-            (std::array{c.Gamma, c.X, c.Y, c.Radius}));
+            (std::array{s.Gamma, s.clockX, s.clockY, s.clockRad}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -566,8 +567,9 @@ TEST_F(DialogTest, ADamagedFileIsNamedAtOpenAndOKKeepsItBesideTheNewOne) {
 }
 
 // One damaged line in the waterfall's key, the fountain's key whole: the dialog opens with the
-// values that still read and the first-run values of those lost (all of them when the damage
-// hit the key's own line), one box names the line, and nothing is stored over the file at open.
+// values that still read and the first-run values of those lost (none when the damaged line held
+// no value, all of them when the damage hit the key's own line), one box names the line and says which, and nothing is stored over the
+// file at open.
 // "OK" without a change keeps every value that still reads, the fountain's too, writes the lost
 // ones as the dialog shows them, and keeps the damaged file beside the new one.
 struct DamagedCase {
@@ -626,14 +628,16 @@ TEST_P(DamagedSection, TheDialogShowsWhatStillReadsAndOKKeepsIt) {
   TForm2* d = Open();
   const std::string said = testing::internal::GetCapturedStderr();
   const std::string described = registry::DescribeProblem({registry::HiveProblem::Kind::Damaged, file, line, {}});
-  std::string box = described +
-                    ".\r\nThe dialog shows the settings that could still be read and the first-run values for the rest; "
-                    "\"OK\" keeps the damaged file beside the new one.";
+  const std::size_t lost = GetParam().Lost.size();
+  const std::string shows =
+      lost == 0                              ? "the dialog shows its settings, all of which could still be read"
+      : lost == WaterfallSettingValues.size() ? "the dialog shows the first-run settings"
+                                              : "the dialog shows the settings that could still be read and the first-run values for the rest";
+  std::string box = described + ".\r\nT" + shows.substr(1) + "; \"OK\" keeps the damaged file beside the new one.";
   box[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(box[0])));
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].text, box);
-  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": " + described +
-                      "; the dialog shows the settings that could still be read and the first-run values for the rest\n"),
+  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": " + described + "; " + shows + "\n"),
             std::string::npos)
       << said;
   EXPECT_EQ(FileBytes(), damaged);
@@ -661,6 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"AValueOfSevenHexDigits", "\"NumEagles\"=dword:00000004", "\"NumEagles\"=dword:0000004", {"NumEagles"}},
         DamagedCase{"TheFirstValue", "\"flag_clock\"=dword:00000000", "\"flag_clock\"=dword:", {"flag_clock"}},
+        DamagedCase{"ALineOfNoValue", "\"NumEagles\"=dword:00000004", "NumEagles=4\n\"NumEagles\"=dword:00000004", {}},
         DamagedCase{"TheKeysOwnLine", "[SOFTWARE\\Quillmont\\Rillmoor]", "[SOFTWARE\\Quillmont\\Rillmoor",
                     [] {
                       std::vector<std::string> all;
