@@ -586,11 +586,12 @@ class EditedFileTest : public DialogInputTest, public ::testing::WithParamInterf
 
 // Both programs' values and another key's, 41 in all, in a file an editor changed: both runs
 // read it whole, and "OK" after ticking "Show FPS" stores that change and keeps every other
-// value, written in the file's own form, with nothing set aside.
+// value, written with LF line ends, with nothing set aside.
 TEST_P(EditedFileTest, ReadsWholeAndOKKeepsEveryValue) {
   TWaterfallSettings waterfall = FirstRunSettings({1024, 768, 32});  // the desktop's mode
   waterfall.flag_fps = false;
-  waterfall.Gamma = 100;  // these not the first run's, so a run or "OK" that fell back on it shows
+  // None of these the first run's, so a fall-back to those shows in the file.
+  waterfall.Gamma = 100;
   waterfall.SetSpeed = 0;
   waterfall.NumEagles = 4;
   waterfall_test::StoreSettings(waterfall);
@@ -611,7 +612,7 @@ TEST_P(EditedFileTest, ReadsWholeAndOKKeepsEveryValue) {
     EXPECT_EQ(said.find("damaged"), std::string::npos) << program << "\n" << said;
     EXPECT_EQ(said.find("first-run"), std::string::npos) << program << "\n" << said;
   }
-  ASSERT_EQ(TextOf(SettingsFile()), edited);
+  ASSERT_EQ(TextOf(SettingsFile()), edited);  // "OK" meets the file as the editor left it
 
   ASSERT_EQ(RunDialog([](DesktopUser& user) {
               user.Click(42, 248);  // "Show FPS"
