@@ -1,4 +1,4 @@
-// Writing and strict reading of the hive's text form:
+// Writing and reading of the hive's text form:
 //   [SOFTWARE\Quillmont]
 //   "count"=dword:0000000a   "name"="a \"b\" \\ \x01"   "path"=expand:"..."   "raw"=hex:00,ff
 #include "platform/registry/HiveText.h"
@@ -159,16 +159,16 @@ std::optional<Value> ParseValueData(LineReader& in) {
   return value;
 }
 
-// Adds the key of a "[path]" line; null for a bad path or a key listed twice.
+// The key of a "[path]" line, added unless listed before; null for a bad path.
 Key* ParseKeyLine(Hive& hive, std::set<std::string>& listed, std::string_view line) {
   if (line.size() < 2 || line.back() != ']') return nullptr;
   const auto path = line.substr(1, line.size() - 2);
   const auto names = SplitKeyPath(path);
   if (!names || names->empty()) return nullptr;
-  if (!listed.insert(win32::NameKey(path)).second) return nullptr;
   CreateKey(hive, *names);
   Key* key = FindKey(hive, path);
-  key->path = std::string(path);  // an implied parent takes the spelling of its own line
+  // An implied parent takes the spelling of its own line; a key listed again keeps its first.
+  if (listed.insert(win32::NameKey(path)).second) key->path = std::string(path);
   return key;
 }
 
@@ -180,7 +180,15 @@ bool ParseValueLine(Key* key, std::string_view line) {
   auto value = ParseValueData(in);
   if (!value) return false;
   value->name = *name;
-  return key->values.try_emplace(win32::NameKey(*name), std::move(*value)).second;
+  key->values.try_emplace(win32::NameKey(*name), std::move(*value));  // a name given again keeps its first value
+  return true;
+}
+
+// What an editor may leave at a line's end: the CR of a CRLF line end, spaces and tabs. No line
+// of the form ends in one (a quoted text ends in its quote), so nothing read is cut.
+std::string_view TrimEnd(std::string_view line) {
+  const auto last = line.find_last_not_of(" \t\r");
+  return line.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 }  // namespace
@@ -193,7 +201,7 @@ Hive ReadHive(std::string_view text, int* damagedLine) {
   int firstDamaged = 0;
   for (int number = 1;; ++number) {
     const auto cut = text.find('\n');
-    const auto line = text.substr(0, cut);
+    const auto line = TrimEnd(text.substr(0, cut));
     bool good = true;
     if (number == 1) {
       good = line == kHiveHeader;

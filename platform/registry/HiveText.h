@@ -13,9 +13,12 @@ namespace registry {
 // The first line of every file, so a foreign or damaged file is recognised.
 inline constexpr std::string_view kHiveHeader = "QUILLMONT REGISTRY 1";
 
-// Null when the text is not exactly what FormatHive writes (blank lines and a missing final
-// newline aside), with the number of the first damaged line (from 1, the header) in
-// `damagedLine`; nothing is guessed. Parents a file leaves out are added.
+// The text as FormatHive writes it, or as an editor may leave it: blank lines, no final
+// newline, CRLF line ends, spaces and tabs at a line's end, a key listed again (its values join
+// the first listing) and a value name given again in any listing of its key (the first value
+// stays). Null for anything else, with the number of the first damaged line (from 1, the
+// header) in `damagedLine`; nothing else is guessed, so a CR inside a line, as in a file with
+// CR alone for its line ends, damages it. Parents a file leaves out are added.
 std::optional<Hive> ParseHive(std::string_view text, int* damagedLine = nullptr);
 // What a damaged text still holds: the values of every line that reads, in a hive that
 // FormatHive writes as before. A damaged line is dropped, and so are the values below a damaged

@@ -68,7 +68,6 @@ TEST(HiveText, RefusesAnythingElse) {
       "QUILLMONT REGISTRY 2\n",
       "\n",
       "QUILLMONT REGISTRY 1\n\"v\"=dword:00000001\n",         // value before any key
-      "QUILLMONT REGISTRY 1\n[A]\n[a]\n",                      // key listed twice
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=dword:1\n\"V\"=dword:2\n",
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=dword:1\n",            // not 8 digits
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=dword:0000000g\n",
@@ -78,8 +77,9 @@ TEST(HiveText, RefusesAnythingElse) {
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=\"open\n",
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=\"bad \\n escape\"\n",
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=\"raw \x80 byte\"\n",
-      "QUILLMONT REGISTRY 1\n[A]\n\"v\"=\"x\" \n",            // trailing text
-      "QUILLMONT REGISTRY 1\n[A]\n\"v\"=\"x\"\r\n",
+      "QUILLMONT REGISTRY 1\n[A]\n\"v\"=\"x\" y\n",           // trailing text
+      "QUILLMONT REGISTRY 1\n[A]\n \"v\"=\"x\"\n",            // a blank before a line
+      "QUILLMONT REGISTRY 1\r[A]\r\"v\"=\"x\"\r",            // CR alone ends no line
       "QUILLMONT REGISTRY 1\n[A]\n\"v\"=qword:0000000000000001\n",
       "QUILLMONT REGISTRY 1\n[A]\nv=dword:00000001\n",
       "QUILLMONT REGISTRY 1\n[]\n",
@@ -96,13 +96,41 @@ TEST(HiveText, NamesTheFirstDamagedLine) {
       {"", 1},
       {"QUILLMONT REGISTRY 2\n[A]\n", 1},
       {"QUILLMONT REGISTRY 1\n\n[A]\n\"v\"=dword:1\n[B]\n", 4},
-      {"QUILLMONT REGISTRY 1\n[A]\n\"v\"=dword:00000001\n\n[a]\n", 5},
+      {"QUILLMONT REGISTRY 1\r\n[A]\r\n\"v\"=dword:00000001\r\n\r\n[a\r\n", 5},
       {"QUILLMONT REGISTRY 1\n[A]\ngarbage", 3},
   };
   for (const auto& [text, line] : cases) {
     int damaged = 0;
     EXPECT_FALSE(ParseHive(text, &damaged));
     EXPECT_EQ(damaged, line) << text;
+  }
+}
+
+// What an editor may leave reads whole, as the text it was made from, and is written back in
+// the form: LF line ends, no blanks at their end, each key once with each of its names once.
+TEST(HiveText, ReadsATextAsEditorsLeaveIt) {
+  const std::string form =
+      "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=dword:00000001\n\"b\"=\" x \"\n\n[B]\n\"c\"=hex:01,02\n\"d\"=hex:\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"CRLF line ends",
+       "QUILLMONT REGISTRY 1\r\n\r\n[A]\r\n\"a\"=dword:00000001\r\n\"b\"=\" x \"\r\n\r\n[B]\r\n\"c\"=hex:01,02\r\n"
+       "\"d\"=hex:\r\n"},
+      {"CRLF on some lines, a CR alone ending the text",
+       "QUILLMONT REGISTRY 1\r\n[A]\n\"a\"=dword:00000001\r\n\"b\"=\" x \"\n[B]\r\n\"c\"=hex:01,02\n\"d\"=hex:\r"},
+      {"blanks at the end of the header, key and value lines",
+       "QUILLMONT REGISTRY 1 \t\n \n[A]\t\n\"a\"=dword:00000001  \n\"b\"=\" x \"\t \r\n[B] \n\"c\"=hex:01,02\t\n"
+       "\"d\"=hex: \n"},
+      {"a key listed again, its name spelt otherwise",
+       "QUILLMONT REGISTRY 1\n[A]\n\"a\"=dword:00000001\n[B]\n\"c\"=hex:01,02\n[a]\n\"b\"=\" x \"\n[B]\n\"d\"=hex:\n"},
+      {"a name given again in another listing and in the same",
+       "QUILLMONT REGISTRY 1\n[A]\n\"a\"=dword:00000001\n\"b\"=\" x \"\n\"B\"=\"y\"\n[B]\n\"c\"=hex:01,02\n\"d\"=hex:\n"
+       "[A]\n\"A\"=dword:00000002\n\"b\"=\"z\"\n"},
+  };
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    int damaged = -1;
+    const auto hive = ParseHive(text, &damaged);
+    EXPECT_EQ(hive ? registry::FormatHive(*hive) : "damaged at line " + std::to_string(damaged), form);
   }
 }
 
@@ -122,11 +150,9 @@ TEST(HiveText, ADamagedTextKeepsEveryLineThatReads) {
       {"a damaged key line",
        "QUILLMONT REGISTRY 1\n[A]\n\"a\"=\"x\"\n[B\n\"lost\"=\"y\"\n[C]\n\"c\"=hex:01\n", 4,
        "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"x\"\n\n[C]\n\"c\"=hex:01\n"},
-      {"a key listed twice",
-       "QUILLMONT REGISTRY 1\n[A]\n\"a\"=dword:00000001\n[a]\n\"a\"=dword:00000002\n\"b\"=\"z\"\n", 4,
-       "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=dword:00000001\n"},
-      {"a value named twice", "QUILLMONT REGISTRY 1\n[A]\n\"a\"=\"1\"\n\"A\"=\"2\"\n\"b\"=\"3\"\n", 4,
-       "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n\"b\"=\"3\"\n"},
+      {"a damaged line among CRLF line ends",
+       "QUILLMONT REGISTRY 1\r\n[A]\r\n\"a\"=dword:1\r\n\"b\"=\"z\"\r\n", 3,
+       "QUILLMONT REGISTRY 1\n\n[A]\n\"b\"=\"z\"\n"},
       {"a wrong header", "QUILLMONT REGISTRY 9\n[A]\n\"a\"=\"1\"\n", 1, "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n"},
       {"a sound text", "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n", 0, "QUILLMONT REGISTRY 1\n\n[A]\n\"a\"=\"1\"\n"},
   };

@@ -4,7 +4,8 @@
 // cuts, copies and pastes with the keyboard; "Cancel" after changes leaves the settings file
 // as it was, byte for byte; an "OK" that cannot store shows its box, painted and centred; "OK"
 // keeps what a run stored meanwhile, and in a damaged file every value that still reads; a file
-// that cannot be read is named; the exit status follows the last "OK".
+// that cannot be read is named; the exit status follows the last "OK"; a file an editor changed
+// reads whole in both programs' runs and keeps every value through "OK".
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -68,6 +69,15 @@ class DialogInputTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(Folder); }
 
+  // `Program` with `Args` on the test's desktop and settings, its standard error into `Errors`.
+  pid_t Start(const char* Program, const std::vector<std::string>& Args, const fs::path& Errors,
+              const std::function<void()>& InChild = {}) const {
+    return Launch(Program, Args,
+                  {{"DISPLAY", Desktop.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
+                   {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS}, {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
+                  &Errors, InChild);
+  }
+
   // Runs the dialog, lets `Use` work on it, and returns the program's exit status, which is
   // expected to be `Expected`; `InChild` runs in the program's process before it starts.
   template <class TUse>
@@ -75,11 +85,7 @@ class DialogInputTest : public ::testing::Test {
                 const char* FirstWindow = DialogCaption) {
     const fs::path errors = Folder / "errors.txt";
     DesktopUser user(Desktop.Name());
-    const pid_t child = Launch(RILLMOOR_PROGRAM, {"/c"},
-                               {{"DISPLAY", Desktop.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
-                                {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS},
-                                {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
-                               &errors, InChild);
+    const pid_t child = Start(RILLMOOR_PROGRAM, {"/c"}, errors, InChild);
     if (!user.WaitForWindow(FirstWindow)) {
       Stop(child);
       ADD_FAILURE() << "the dialog did not show\n" << TextOf(errors);
@@ -436,11 +442,7 @@ TEST_F(DialogInputTest, OKAfterARunMovedTheClockKeepsTheRunsClock) {
     store.SetProductName("Rillmoor");
     ASSERT_TRUE(store.Write("TermMouse", false));  // the keyboard alone ends the run
     const fs::path errors = Folder / "run-errors.txt";
-    const pid_t run = Launch(RILLMOOR_PROGRAM, {"/s"},
-                             {{"DISPLAY", Desktop.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
-                              {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS},
-                              {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
-                             &errors);
+    const pid_t run = Start(RILLMOOR_PROGRAM, {"/s"}, errors);
     DesktopUser scene(Desktop.Name());
     if (!scene.WaitForWindow("Quillmont")) {
       Stop(run);
@@ -566,5 +568,102 @@ TEST_F(DialogInputTest, TheStatusIsZeroWhenTheLastOKStoredTheSettings) {
       0, AsUserHeldByModes);
   EXPECT_FALSE(waterfall_test::StoredSettings().flag_PlaySound);
 }
+
+// A settings file as an editor of another system, or a user's hand, leaves it.
+struct Edit {
+  const char* Name;
+  std::string (*Apply)(std::string Text);
+};
+std::ostream& operator<<(std::ostream& Out, const Edit& E) { return Out << E.Name; }
+
+constexpr std::string_view FountainsKey = "[SOFTWARE\\Quillmont\\Sorrelin]\n";
+
+std::string WithCRLF(std::string Text) {
+  for (std::size_t at = 0; (at = Text.find('\n', at)) != std::string::npos; at += 2) Text.insert(at, 1, '\r');
+  return Text;
+}
+
+std::string WithABlankAfterTheFountainsKey(std::string Text) {
+  return Text.insert(Text.find(FountainsKey) + FountainsKey.size() - 1, " ");
+}
+
+// Its last four values below a second listing of the key.
+std::string WithTheFountainsKeyListedAgain(std::string Text) {
+  const std::size_t key = Text.find(FountainsKey);
+  std::size_t at = std::min(Text.find("\n\n", key), Text.size() - 1);
+  for (int values = 0; values < 4; ++values) at = Text.rfind('\n', at - 1);
+  return Text.insert(at + 1, FountainsKey);
+}
+
+class EditedFileTest : public DialogInputTest, public ::testing::WithParamInterface<Edit> {
+ protected:
+  // A full-screen run of `Program` until it shows its scene, ended by a key as a user ends it;
+  // what it said on standard error.
+  std::string RunAndEnd(const char* Program) {
+    const fs::path errors = Folder / "run-errors.txt";
+    const pid_t run = Start(Program, {"/s"}, errors);
+    DesktopUser scene(Desktop.Name());
+    if (!scene.WaitForWindow("Quillmont")) {
+      Stop(run);
+      ADD_FAILURE() << Program << " showed no scene\n" << TextOf(errors);
+      return TextOf(errors);
+    }
+    scene.Press("Escape");
+    const std::optional<int> ended = WaitUntil(run, Clock::now() + 60s);
+    if (!ended) Stop(run);
+    EXPECT_TRUE(ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << Program << "\n" << TextOf(errors);
+    return TextOf(errors);
+  }
+};
+
+// Both programs' values and another key's, 41 in all, in a file an editor changed: both runs
+// read it whole, and "OK" after ticking "Show FPS" stores that change and keeps every other
+// value, written with LF line ends, with nothing set aside.
+TEST_P(EditedFileTest, ReadsWholeAndOKKeepsEveryValue) {
+  TWaterfallSettings waterfall = FirstRunSettings({1024, 768, 32});  // the desktop's mode
+  waterfall.flag_fps = false;
+  // None of these the first run's, so a fall-back to those shows in the file.
+  waterfall.Gamma = 100;
+  waterfall.SetSpeed = 0;
+  waterfall.NumEagles = 4;
+  waterfall_test::StoreSettings(waterfall);
+  StoreTheFountains();
+  TSetReg other(nullptr);
+  other.SetCompanyName("Quillmont");
+  other.SetProductName("Other");
+  ASSERT_TRUE(other.Write("note", "kept"));
+  const std::string sound = TextOf(SettingsFile());
+  std::size_t values = 0;
+  for (std::size_t at = 0; (at = sound.find("\n\"", at)) != std::string::npos; ++at) ++values;
+  ASSERT_EQ(values, 41u) << sound;
+  const std::string edited = GetParam().Apply(sound);
+  std::ofstream(SettingsFile(), std::ios::binary | std::ios::trunc) << edited;
+
+  for (const char* program : {RILLMOOR_PROGRAM, SORRELIN_PROGRAM}) {
+    const std::string said = RunAndEnd(program);
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << program << "\n" << said;
+    EXPECT_EQ(said.find("first-run"), std::string::npos) << program << "\n" << said;
+  }
+  ASSERT_EQ(TextOf(SettingsFile()), edited);  // "OK" meets the file as the editor left it
+
+  ASSERT_EQ(RunDialog([](DesktopUser& user) {
+              user.Click(42, 248);  // "Show FPS"
+              user.Click(333, 364);  // "OK"
+            }),
+            0);
+  std::string expected = sound;
+  const std::string off = "\"flag_fps\"=dword:00000000\n";
+  const std::size_t fps = expected.find(off, expected.find("[SOFTWARE\\Quillmont\\Rillmoor]\n"));
+  ASSERT_NE(fps, std::string::npos) << expected;
+  expected[fps + off.size() - 2] = '1';
+  EXPECT_EQ(TextOf(SettingsFile()), expected);
+  EXPECT_EQ(TextOf(Folder / "errors.txt").find("damaged"), std::string::npos) << TextOf(Folder / "errors.txt");
+  EXPECT_TRUE(KeptAside(SettingsFile().parent_path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditedFileTest,
+                         ::testing::Values(Edit{"CRLF", WithCRLF}, Edit{"BlankAfterAKeyLine", WithABlankAfterTheFountainsKey},
+                                           Edit{"KeyListedAgain", WithTheFountainsKeyListedAgain}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
