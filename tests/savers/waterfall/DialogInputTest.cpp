@@ -69,11 +69,12 @@ class DialogInputTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(Folder); }
 
-  // `Program` with `Args` on the test's desktop and settings, its standard error into `Errors`.
+  // `Program` with `Args` on the test's desktop (or another) and settings, its standard error into
+  // `Errors`.
   pid_t Start(const char* Program, const std::vector<std::string>& Args, const fs::path& Errors,
-              const std::function<void()>& InChild = {}) const {
+              const std::function<void()>& InChild = {}, const std::string& OnDisplay = {}) const {
     return Launch(Program, Args,
-                  {{"DISPLAY", Desktop.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
+                  {{"DISPLAY", OnDisplay.empty() ? Desktop.Name() : OnDisplay}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
                    {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS}, {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
                   &Errors, InChild);
   }
@@ -448,11 +449,16 @@ TEST_F(DialogInputTest, OKAfterARunMovedTheClockKeepsTheRunsClock) {
       Stop(run);
       FAIL() << "the run did not show\n" << TextOf(errors);
     }
+    // A step at a time, each seen stored before the next, so a run slow to store is not overshot.
     int clockX = 0;
+    store.Read("clockX", &clockX);
     for (const auto until = Clock::now() + 60s; clockX != 931 && Clock::now() < until;) {
-      if (clockX == 0 || clockX > 931) scene.Press("Left");
-      std::this_thread::sleep_for(100ms);
-      store.Read("clockX", &clockX);
+      const int before = clockX;
+      scene.Press(clockX > 931 ? "Left" : "Right");
+      for (const auto step = Clock::now() + 5s; clockX == before && Clock::now() < step;) {
+        std::this_thread::sleep_for(20ms);
+        store.Read("clockX", &clockX);
+      }
     }
     EXPECT_EQ(clockX, 931);
     scene.Press("Escape");
@@ -479,11 +485,7 @@ TEST_F(DialogInputTest, AnUntouchedOKOnASmallerDesktopKeepsTheClockStoredForABig
   const VirtualDisplay docked{"1920x1080x24"};
   ASSERT_FALSE(docked.Name().empty()) << "Xvfb did not start";
   const fs::path errors = Folder / "run-errors.txt";
-  const pid_t run = Launch(RILLMOOR_PROGRAM, {"/s"},
-                           {{"DISPLAY", docked.Name()}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", Folder},
-                            {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS},
-                            {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
-                           &errors);
+  const pid_t run = Start(RILLMOOR_PROGRAM, {"/s"}, errors, {}, docked.Name());
   DesktopUser scene(docked.Name());
   if (!scene.WaitForWindow("Quillmont")) {
     Stop(run);
