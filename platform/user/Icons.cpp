@@ -90,28 +90,6 @@ HBITMAP Copied(HBITMAP source) {
   return Resized(source, px.width, px.height);
 }
 
-// One icon image, every size checked against the bytes there are.
-struct IconImage {
-  IconImageLayout layout;
-  std::span<const RGBQUAD> colors;
-  const BYTE* xorRows = nullptr;
-  const BYTE* andRows = nullptr;  // null for a 32-bit image that ends before them
-};
-
-std::optional<IconImage> ReadIconImage(const BYTE* bits, DWORD size) {
-  if (!bits) return std::nullopt;
-  const auto layout = IconImageLayoutOf({reinterpret_cast<const std::byte*>(bits), size});
-  if (!layout || layout->bytesBeforeMask > size) return std::nullopt;
-  const bool masked = layout->bytes <= size;
-  if (!masked && layout->header.biBitCount != 32) return std::nullopt;
-  IconImage image;
-  image.layout = *layout;
-  image.colors = {reinterpret_cast<const RGBQUAD*>(bits + layout->header.biSize), layout->colors};
-  image.xorRows = bits + layout->header.biSize + layout->colors * sizeof(RGBQUAD);
-  if (masked) image.andRows = image.xorRows + layout->xorStride * layout->height;
-  return image;
-}
-
 // Whether a colour bitmap is drawn by its alpha: 32 bits, not all of them clear.
 bool HasAlpha(HBITMAP color) {
   const gdi::PixelBuffer px = gdi::PixelsOf(color);
@@ -428,12 +406,14 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
     bits += 4;
     size -= 4;
   }
-  const auto image = ReadIconImage(bits, size);
+  if (!bits) return nullptr;
+  const auto image = ReadIconImage({reinterpret_cast<const std::byte*>(bits), size});
   if (!image) return nullptr;
   const int w = image->layout.width, h = image->layout.height, depth = image->layout.header.biBitCount;
   void* colorBits = nullptr;
   void* maskBits = nullptr;
-  HBITMAP color = NewBitmap(w, h, depth, image->colors, &colorBits);
+  const std::span<const RGBQUAD> colors{reinterpret_cast<const RGBQUAD*>(image->colorTable), image->layout.colors};
+  HBITMAP color = NewBitmap(w, h, depth, colors, &colorBits);
   HBITMAP mask = NewBitmap(w, h, 1, kBlackWhite, &maskBits);
   if (!color || !mask) {
     DeleteObject(color);
@@ -441,15 +421,7 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
     return nullptr;
   }
   std::memcpy(colorBits, image->xorRows, image->layout.xorStride * h);
-  // Some writers leave the AND rows out of a 32-bit image: when its alpha says what shows, they
-  // read as clear; without alpha nothing would say it.
-  if (image->andRows) {
-    std::memcpy(maskBits, image->andRows, image->layout.andStride * h);
-  } else if (!HasAlpha(color)) {
-    DeleteObject(color);
-    DeleteObject(mask);
-    return nullptr;
-  }
+  if (image->andRows) std::memcpy(maskBits, image->andRows, image->layout.andStride * h);
   if (depth == 32) MaskFromAlpha(color, w, h, static_cast<std::byte*>(maskBits));
   const int metric = icon ? SM_CXICON : SM_CXCURSOR;
   const int cx = cxDesired > 0 ? cxDesired : ((flags & LR_DEFAULTSIZE) ? GetSystemMetrics(metric) : w);
