@@ -260,6 +260,7 @@ void DrawRealSizeIcon(TCanvas* Canvas, TIcon* Icon, int X, int Y) {
   const RealSizeIcon icon(CreateRealSizeIcon(Icon));
   int width = 0, height = 0;
   GetIconSize(icon.get(), width, height);
-  WithOutOfMemoryError(
-      [&] { DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
+  const BOOL drawn = WithOutOfMemoryError(
+      [&] { return DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
+  if (!drawn) OutOfResources();
 }
