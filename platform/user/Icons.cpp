@@ -188,7 +188,8 @@ bool DrawIconObject(HDC target, int x, int y, int cx, int cy, const IconObject& 
       SetTextColor(target, zero);
       SetBkColor(target, one);
     }
-    StretchBlt(target, x, y, cx, cy, source.get(), 0, object.color ? 0 : h, w, h, (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+    const DWORD rop = (flags & DI_MASK) ? SRCINVERT : SRCCOPY;
+    StretchBlt(target, x, y, cx, cy, source.get(), 0, object.color ? 0 : h, w, h, rop);
   }
   SetStretchBltMode(target, stretch);
   SetTextColor(target, text);

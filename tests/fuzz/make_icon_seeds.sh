@@ -22,7 +22,9 @@ convert "$work/small.gif" "$work/large.gif" im-masked.ico
 # The same file with each entry's byte count (at 14 and 30) less its AND rows (16 and 32 rows
 # of 4 bytes).
 dword() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
-le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"; }
+le32() {
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"
+}
 put_dword() { le32 "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
 cp im-masked.ico im-short-counts.ico
 put_dword im-short-counts.ico $(($(dword im-masked.ico 14) - 16 * 4)) 14

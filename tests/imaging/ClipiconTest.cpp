@@ -168,7 +168,8 @@ TEST(RealSizeIcon, ReadsAnImageLaidOutAsTheIconReadsIt) {
   DestroyIcon(made);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
-      const auto want = static_cast<TColor>(iconfiles::ColorOf(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+      const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      const auto want = static_cast<TColor>(iconfiles::ColorOf(letter));
       EXPECT_EQ(atRealSize->GetCanvas()->GetPixels(x, y), want) << "at its real size, " << x << ", " << y;
       EXPECT_EQ(asIcon->GetCanvas()->GetPixels(x, y), want) << "as an icon, " << x << ", " << y;
     }
