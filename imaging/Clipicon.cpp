@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "imaging/QmUtils.h"
+#include "platform/user/IconFile.h"
 #include "platform/user/Icons.h"
 #include "platform/user/WinUser.h"
-#include "platform/vcl/ImageLimits.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -71,15 +71,6 @@ std::span<const std::byte> ImageBytes(std::span<const std::byte> Data, const std
   return Data.subspan(Entry.ImageOffset, std::max<std::size_t>(Entry.BytesInRes, end - Entry.ImageOffset));
 }
 
-// Whether the image starts with the 40-byte info header that this unit draws from; a
-// compressed image starts with its format's signature instead.
-bool DrawableImage(std::span<const std::byte> Data, const IconDirEntry& Entry) {
-  DWORD headerSize = 0;
-  if (Entry.BytesInRes < sizeof headerSize) return false;
-  std::memcpy(&headerSize, Data.data() + Entry.ImageOffset, sizeof headerSize);
-  return headerSize == sizeof(BITMAPINFOHEADER);
-}
-
 // The display's colour count as icon directories count colours: 16 bits and more give 0, as
 // images of 256 colours and more have 0 in their colour byte.
 WORD DisplayColorCount() {
@@ -94,13 +85,14 @@ WORD DisplayColorCount() {
 }
 
 // An exact match of the display's count; else the first entry of no more colours than the
-// display shows, replaced by any later one of more colours than that first one. Compressed
-// images count 0 colours but cannot be drawn here: they take no part, as for the icon itself.
+// display shows, replaced by any later one of more colours than that first one. Images whose
+// header describes none the icon layer reads, compressed ones above all (they count 0 colours),
+// take no part; an image cut short takes part and is refused when chosen, as for the icon itself.
 std::size_t BestImage(std::span<const std::byte> Data, const std::vector<IconDirEntry>& Entries, WORD DisplayColors) {
   int candidate = -1;
   WORD remembered = 0;
   for (std::size_t i = 0; i < Entries.size(); ++i) {
-    if (!DrawableImage(Data, Entries[i])) continue;
+    if (!user::IconImageLayoutOf(ImageBytes(Data, Entries, Entries[i]))) continue;
     const WORD colors = Entries[i].Colors;
     if (colors == DisplayColors) return i;
     if (candidate < 0) {
@@ -161,52 +153,36 @@ vcl::GdiBitmap AlphaBitmap(const BITMAPINFO* Info, const BYTE* Rows) {
   return result;
 }
 
-// Whether rows of 32-bit pixels have any alpha, which then says what is transparent.
-bool AnyAlpha(std::span<const std::byte> Rows) {
-  for (std::size_t i = 3; i < Rows.size(); i += 4)
-    if (Rows[i] != std::byte{0}) return true;
-  return false;
-}
-
 // One image of icon file data (info header, colour table, colour rows, mask rows) as a colour
-// bitmap compatible with the screen (of 32 bits for a 32-bit image) and a monochrome mask.
+// bitmap compatible with the screen (of 32 bits for a 32-bit image) and a monochrome mask. The
+// images read are those the icon layer reads, laid out as it reads them.
 IconBitmaps ImageToIconBitmaps(std::span<const std::byte> Image) {
-  BITMAPINFOHEADER header{};
-  if (Image.size() < sizeof header) InvalidIcon();
-  std::memcpy(&header, Image.data(), sizeof header);
-  header.biHeight /= 2;  // the stored height counts both halves
-  const int bits = header.biBitCount;
-  if (header.biSize != sizeof header || header.biCompression != BI_RGB ||
-      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) ||
-      !vcl::ImageSizeFits(header.biWidth, header.biHeight, bits))
-    InvalidIcon();
-  const std::size_t colors = bits <= 8 ? std::size_t{1} << bits : 0;
-  const auto colorBytes = static_cast<std::size_t>(vcl::DibRowBytes(header.biWidth, bits) * header.biHeight);
-  const auto maskBytes = static_cast<std::size_t>(vcl::DibRowBytes(header.biWidth, 1) * header.biHeight);
-  const std::size_t colorRows = sizeof header + 4 * colors;
-  if (colorRows + colorBytes > Image.size()) InvalidIcon();
-  const auto* rows = reinterpret_cast<const BYTE*>(Image.data());
-  const BYTE* maskRows = rows + colorRows + colorBytes;
-  // Some writers leave the AND rows out of a 32-bit image: when its alpha says what shows, they
-  // read as clear.
+  const auto image = user::ReadIconImage(Image);
+  if (!image) InvalidIcon();
+  const user::IconImageLayout& layout = image->layout;
+  BITMAPINFOHEADER header = layout.header;
+  header.biSize = sizeof header;
+  header.biHeight = layout.height;  // the stored height counts both halves
+  header.biSizeImage = static_cast<DWORD>(layout.xorStride * layout.height);
+  header.biClrUsed = static_cast<DWORD>(layout.colors);
+  // A mask left out reads as clear.
   std::vector<BYTE> clearMask;
-  if (colorRows + colorBytes + maskBytes > Image.size()) {
-    if (bits != 32 || !AnyAlpha(Image.subspan(colorRows, colorBytes))) InvalidIcon();
-    clearMask.assign(maskBytes, 0);
+  const BYTE* maskRows = image->andRows;
+  if (maskRows == nullptr) {
+    clearMask.assign(layout.andStride * layout.height, 0);
     maskRows = clearMask.data();
   }
-  header.biSizeImage = static_cast<DWORD>(colorBytes);
 
-  std::vector<std::byte> info(sizeof header + 4 * std::max<std::size_t>(colors, 2));
+  std::vector<std::byte> info(sizeof header + 4 * std::max<std::size_t>(layout.colors, 2));
   std::memcpy(info.data(), &header, sizeof header);
-  std::memcpy(info.data() + sizeof header, Image.data() + sizeof header, 4 * colors);
+  std::memcpy(info.data() + sizeof header, image->colorTable, 4 * layout.colors);
   IconBitmaps result;
   const auto* colorInfo = reinterpret_cast<const BITMAPINFO*>(info.data());
-  result.Color =
-      bits == 32 ? AlphaBitmap(colorInfo, rows + colorRows) : DeviceBitmap(colorInfo, rows + colorRows, false);
+  result.Color = header.biBitCount == 32 ? AlphaBitmap(colorInfo, image->xorRows)
+                                         : DeviceBitmap(colorInfo, image->xorRows, false);
 
   header.biBitCount = 1;
-  header.biSizeImage = static_cast<DWORD>(maskBytes);
+  header.biSizeImage = static_cast<DWORD>(layout.andStride * layout.height);
   header.biClrUsed = 2;
   header.biClrImportant = 2;
   const RGBQUAD blackAndWhite[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
@@ -284,6 +260,7 @@ void DrawRealSizeIcon(TCanvas* Canvas, TIcon* Icon, int X, int Y) {
   const RealSizeIcon icon(CreateRealSizeIcon(Icon));
   int width = 0, height = 0;
   GetIconSize(icon.get(), width, height);
-  WithOutOfMemoryError(
-      [&] { DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
+  const BOOL drawn = WithOutOfMemoryError(
+      [&] { return DrawIconEx(Canvas->GetHandle(), X, Y, icon.get(), width, height, 0, nullptr, DI_NORMAL); });
+  if (!drawn) OutOfResources();
 }

@@ -33,7 +33,8 @@ std::unique_ptr<TIcon> CreateIconFromClipboard();
 HICON CreateRealSizeIcon(TIcon* Icon);
 // The handle's own size; the system's icon size when it cannot be told.
 void GetIconSize(HICON Icon, int& Width, int& Height);
-// The icon at its real size with its top-left corner at (X, Y).
+// The icon at its real size with its top-left corner at (X, Y); a drawing the platform refuses
+// raises EOutOfResources.
 void DrawRealSizeIcon(TCanvas* Canvas, TIcon* Icon, int X, int Y);
 
 // A real-size handle destroyed when it goes.

@@ -21,7 +21,8 @@ std::unique_ptr<TBitmap> IconToBitmap(TIcon* Icon, TColor BackColor) {
   bitmap->SetHeight(height);
   bitmap->GetCanvas()->GetBrush()->SetColor(BackColor);
   bitmap->GetCanvas()->FillRect(Rect(0, 0, width, height));
-  DrawIconEx(bitmap->GetCanvas()->GetHandle(), 0, 0, icon.get(), width, height, 0, nullptr, DI_NORMAL);
+  if (!DrawIconEx(bitmap->GetCanvas()->GetHandle(), 0, 0, icon.get(), width, height, 0, nullptr, DI_NORMAL))
+    OutOfResources();
   return bitmap;
 }
 

@@ -137,6 +137,7 @@ void TGIFFrame::NewImage() {
   FInterlaced = false;
   FLocalColors = false;
   FAnimateInterval = 0;
+  FDelayAsRead.reset();
   FDisposalMethod = dmUndefined;
 }
 
@@ -164,6 +165,7 @@ void TGIFFrame::LoadFromStream(TStream* Stream) {
     throw;
   }
   FAnimateInterval = 0;
+  FDelayAsRead.reset();
   for (const auto& ext : FExtensions) {
     if (ext->FExtType != xkGraphicControl) continue;
     const BYTE packed = ext->FExtRec[1];
@@ -176,8 +178,10 @@ void TGIFFrame::LoadFromStream(TStream* Stream) {
       FTransparentColor = GifColorToColor(item.FColorMap.Colors[index]);
       FTransparentIndex = index;
     }
-    // A delay above 6553 hundredths keeps the largest interval there is.
+    // A delay above 6553 hundredths keeps the largest interval there is, and the delay itself
+    // for the write.
     FAnimateInterval = static_cast<WORD>(Max(Min(delay * 10, 0xFFFF), FAnimateInterval));
+    FDelayAsRead = static_cast<WORD>(Max(delay, FDelayAsRead.value_or(0)));
     FDisposalMethod = static_cast<TDisposalMethod>((packed >> 2) & 7);
   }
 }
@@ -292,7 +296,10 @@ void TGIFFrame::SetProperty(T& Field, T Value, T Default) {
 }
 
 void TGIFFrame::SetTransparentColor(TColor Value) { SetProperty(FTransparentColor, Value, clNone); }
-void TGIFFrame::SetAnimateInterval(WORD Value) { SetProperty(FAnimateInterval, Value, WORD{0}); }
+void TGIFFrame::SetAnimateInterval(WORD Value) {
+  if (Value != FAnimateInterval) FDelayAsRead.reset();
+  SetProperty(FAnimateInterval, Value, WORD{0});
+}
 void TGIFFrame::SetDisposalMethod(TDisposalMethod Value) { SetProperty(FDisposalMethod, Value, dmUndefined); }
 
 // ---- TGIFImage

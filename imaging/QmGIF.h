@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "imaging/QmGIFCodec.h"
@@ -107,6 +108,8 @@ class TGIFFrame : public TPersistent {
   TColor GetTransparentColor() const { return FTransparentColor; }
   void SetTransparentColor(TColor Value);
   WORD GetAnimateInterval() const { return FAnimateInterval; }
+  // A new interval is written from then on in place of the delay read; the interval the frame
+  // already has changes nothing.
   void SetAnimateInterval(WORD Value);
   TDisposalMethod GetDisposalMethod() const { return FDisposalMethod; }
   void SetDisposalMethod(TDisposalMethod Value);
@@ -166,6 +169,9 @@ class TGIFFrame : public TPersistent {
   TColor FTransparentColor = clNone;
   int FTransparentIndex = -1;  // as the graphic control block gave it
   WORD FAnimateInterval = 0;
+  // The graphic control block's delay in hundredths, written again while the interval is the
+  // one read: delays above 6553 do not fit the interval's milliseconds.
+  std::optional<WORD> FDelayAsRead;
   TDisposalMethod FDisposalMethod = dmUndefined;
   bool FLocalColors = false;
 };

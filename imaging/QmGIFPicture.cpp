@@ -67,6 +67,7 @@ void TGIFFrame::Assign(TPersistent* Source) {
     FTransparentColor = frame->FTransparentColor;
     FTransparentIndex = frame->FTransparentIndex;
     FAnimateInterval = frame->FAnimateInterval;
+    FDelayAsRead = frame->FDelayAsRead;
     FDisposalMethod = frame->FDisposalMethod;
     FGrayscale = frame->FGrayscale;
     FCorrupted = frame->FCorrupted;

@@ -156,7 +156,7 @@ void TGIFFrame::UpdateExtensions() {
   }
   if (control) {
     std::array<BYTE, 13>& rec = control->FExtRec;
-    const int delay = FAnimateInterval / 10;
+    const int delay = FDelayAsRead.value_or(static_cast<WORD>(FAnimateInterval / 10));
     rec[2] = static_cast<BYTE>(delay);
     rec[3] = static_cast<BYTE>(delay >> 8);
     if (const int index = TransparentIndex(); index >= 0) {

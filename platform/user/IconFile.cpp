@@ -47,6 +47,13 @@ void CoverWholeImages(std::span<const std::byte> data, std::vector<IconFileEntry
   }
 }
 
+// Whether rows of 32-bit pixels have any alpha, which then says what shows.
+bool AnyAlpha(std::span<const std::byte> rows) {
+  for (std::size_t i = 3; i < rows.size(); i += 4)
+    if (rows[i] != std::byte{0}) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<IconFileDirectory> ReadIconFileDirectory(std::span<const std::byte> data) {
@@ -80,7 +87,7 @@ std::optional<IconImageLayout> IconImageLayoutOf(std::span<const std::byte> imag
   const BITMAPINFOHEADER& h = l.header;
   const int depth = h.biBitCount;
   if (h.biSize < sizeof h || h.biSize > image.size() || h.biCompression != BI_RGB || h.biPlanes > 1) return std::nullopt;
-  if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) return std::nullopt;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return std::nullopt;
   if (h.biWidth <= 0 || h.biWidth > kMaxIconSide || h.biHeight < 2 || h.biHeight > 2 * kMaxIconSide) return std::nullopt;
   l.width = h.biWidth;
   l.height = h.biHeight / 2;  // the XOR rows, then as many AND rows
@@ -92,6 +99,23 @@ std::optional<IconImageLayout> IconImageLayoutOf(std::span<const std::byte> imag
   l.bytesBeforeMask = h.biSize + l.colors * sizeof(RGBQUAD) + l.xorStride * static_cast<std::size_t>(l.height);
   l.bytes = l.bytesBeforeMask + l.andStride * static_cast<std::size_t>(l.height);
   return l;
+}
+
+std::optional<IconImage> ReadIconImage(std::span<const std::byte> image) {
+  const auto layout = IconImageLayoutOf(image);
+  if (!layout || layout->bytesBeforeMask > image.size()) return std::nullopt;
+  const std::size_t xorBytes = layout->xorStride * static_cast<std::size_t>(layout->height);
+  const std::span<const std::byte> xorRows = image.subspan(layout->bytesBeforeMask - xorBytes, xorBytes);
+  const bool masked = layout->bytes <= image.size();
+  // Some writers leave the AND rows out of a 32-bit image: when its alpha says what shows, they
+  // read as clear; without alpha nothing would say it.
+  if (!masked && (layout->header.biBitCount != 32 || !AnyAlpha(xorRows))) return std::nullopt;
+  IconImage read;
+  read.layout = *layout;
+  read.colorTable = reinterpret_cast<const BYTE*>(image.data()) + layout->header.biSize;
+  read.xorRows = reinterpret_cast<const BYTE*>(xorRows.data());
+  if (masked) read.andRows = read.xorRows + xorBytes;
+  return read;
 }
 
 bool IsCompressedIconImage(std::span<const std::byte> image) {

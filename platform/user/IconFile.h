@@ -50,8 +50,21 @@ struct IconImageLayout {
   std::size_t bytesBeforeMask = 0;
   std::size_t bytes = 0;
 };
-// None when the header is cut short or describes no image this layer reads.
+// None when the header is cut short or describes no image this layer reads: 1, 4, 8, 16
+// (5-5-5), 24 or 32 bits uncompressed, sides up to kMaxIconSide.
 std::optional<IconImageLayout> IconImageLayoutOf(std::span<const std::byte> image);
+
+// One image's parts within its bytes.
+struct IconImage {
+  IconImageLayout layout;
+  const BYTE* colorTable = nullptr;  // layout.colors entries of blue, green, red and 0
+  const BYTE* xorRows = nullptr;
+  const BYTE* andRows = nullptr;  // null for a 32-bit image that ends before them
+};
+// The image when the bytes hold it whole: its layout read, its colour rows there, and its AND
+// rows too unless it is a 32-bit image whose alpha says what shows. The one rule of every
+// reader of icon images, whether it makes an icon of the image or draws it at its own size.
+std::optional<IconImage> ReadIconImage(std::span<const std::byte> image);
 
 // An image stored compressed (it starts with the compressed format's signature).
 bool IsCompressedIconImage(std::span<const std::byte> image);

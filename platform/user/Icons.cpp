@@ -90,28 +90,6 @@ HBITMAP Copied(HBITMAP source) {
   return Resized(source, px.width, px.height);
 }
 
-// One icon image, every size checked against the bytes there are.
-struct IconImage {
-  IconImageLayout layout;
-  std::span<const RGBQUAD> colors;
-  const BYTE* xorRows = nullptr;
-  const BYTE* andRows = nullptr;  // null for a 32-bit image that ends before them
-};
-
-std::optional<IconImage> ReadIconImage(const BYTE* bits, DWORD size) {
-  if (!bits) return std::nullopt;
-  const auto layout = IconImageLayoutOf({reinterpret_cast<const std::byte*>(bits), size});
-  if (!layout || layout->bytesBeforeMask > size) return std::nullopt;
-  const bool masked = layout->bytes <= size;
-  if (!masked && layout->header.biBitCount != 32) return std::nullopt;
-  IconImage image;
-  image.layout = *layout;
-  image.colors = {reinterpret_cast<const RGBQUAD*>(bits + layout->header.biSize), layout->colors};
-  image.xorRows = bits + layout->header.biSize + layout->colors * sizeof(RGBQUAD);
-  if (masked) image.andRows = image.xorRows + layout->xorStride * layout->height;
-  return image;
-}
-
 // Whether a colour bitmap is drawn by its alpha: 32 bits, not all of them clear.
 bool HasAlpha(HBITMAP color) {
   const gdi::PixelBuffer px = gdi::PixelsOf(color);
@@ -157,14 +135,15 @@ void BlendStraightAlpha(std::uint32_t* under, const std::uint32_t* over, std::si
 
 // An icon with alpha over the target's pixels, a band of rows at a time so that a large
 // stretch takes little memory: the band is read, the icon's colours stretched into a second
-// one, blended, and written back.
-void DrawWithAlpha(HDC target, int x, int y, int cx, int cy, const IconObject& icon) {
+// one, blended, and written back. False when the bands cannot be had; the drawing layer said why.
+bool DrawWithAlpha(HDC target, int x, int y, int cx, int cy, const IconObject& icon) {
   const int left = std::min(x, x + cx), top = std::min(y, y + cy), width = std::abs(cx), height = std::abs(cy);
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) return true;
   const int band = std::clamp(kBlendBandPixels / width, 1, height);
   void* underBits = nullptr;
   void* overBits = nullptr;
-  HBITMAP under = NewBitmap(width, -band, 32, {}, &underBits), over = NewBitmap(width, -band, 32, {}, &overBits);
+  HBITMAP under = NewBitmap(width, -band, 32, {}, &underBits);
+  HBITMAP over = under ? NewBitmap(width, -band, 32, {}, &overBits) : nullptr;
   if (under && over) {
     gdi::SelectedBitmap u(under), o(over), image(icon.color);
     SetStretchBltMode(o.get(), COLORONCOLOR);
@@ -182,6 +161,7 @@ void DrawWithAlpha(HDC target, int x, int y, int cx, int cy, const IconObject& i
   }
   DeleteObject(under);
   DeleteObject(over);
+  return under && over;
 }
 
 // The colours a 1-bit colour image shows for its 0 and 1 bits: its own table's.
@@ -189,6 +169,32 @@ std::pair<COLORREF, COLORREF> TwoColorsOf(HBITMAP color) {
   const gdi::PixelBuffer px = gdi::PixelsOf(color);
   if (px.bitsPerPixel != 1 || px.palette.size() < 2) return {RGB(0, 0, 0), RGB(255, 255, 255)};
   return {gdi::ColorFromPixel(px, 0), gdi::ColorFromPixel(px, 1)};
+}
+
+// The icon at (x, y) in cx by cy: by its alpha, or dest := (dest AND mask) XOR image. False
+// when the memory for drawing by alpha cannot be had.
+bool DrawIconObject(HDC target, int x, int y, int cx, int cy, const IconObject& object, UINT flags) {
+  if (object.alpha && (flags & DI_NORMAL) == DI_NORMAL) return DrawWithAlpha(target, x, y, cx, cy, object);
+  gdi::SelectedBitmap source(object.mask, target);
+  const COLORREF text = SetTextColor(target, RGB(0, 0, 0));
+  const COLORREF back = SetBkColor(target, RGB(255, 255, 255));
+  const int stretch = SetStretchBltMode(target, COLORONCOLOR);
+  const int w = object.width, h = object.height;
+  if (flags & DI_MASK) StretchBlt(target, x, y, cx, cy, source.get(), 0, 0, w, h, SRCAND);
+  if (flags & DI_IMAGE) {
+    if (object.color) {
+      SelectObject(source.get(), object.color);
+      const auto [zero, one] = TwoColorsOf(object.color);
+      SetTextColor(target, zero);
+      SetBkColor(target, one);
+    }
+    const DWORD rop = (flags & DI_MASK) ? SRCINVERT : SRCCOPY;
+    StretchBlt(target, x, y, cx, cy, source.get(), 0, object.color ? 0 : h, w, h, rop);
+  }
+  SetStretchBltMode(target, stretch);
+  SetTextColor(target, text);
+  SetBkColor(target, back);
+  return true;
 }
 
 HICON MakeIcon(bool icon, POINT hotSpot, HBITMAP mask, HBITMAP color, WORD systemId = 0) {
@@ -428,12 +434,14 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
     bits += 4;
     size -= 4;
   }
-  const auto image = ReadIconImage(bits, size);
+  if (!bits) return nullptr;
+  const auto image = ReadIconImage({reinterpret_cast<const std::byte*>(bits), size});
   if (!image) return nullptr;
   const int w = image->layout.width, h = image->layout.height, depth = image->layout.header.biBitCount;
   void* colorBits = nullptr;
   void* maskBits = nullptr;
-  HBITMAP color = NewBitmap(w, h, depth, image->colors, &colorBits);
+  const std::span<const RGBQUAD> colors{reinterpret_cast<const RGBQUAD*>(image->colorTable), image->layout.colors};
+  HBITMAP color = NewBitmap(w, h, depth, colors, &colorBits);
   HBITMAP mask = NewBitmap(w, h, 1, kBlackWhite, &maskBits);
   if (!color || !mask) {
     DeleteObject(color);
@@ -441,15 +449,7 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
     return nullptr;
   }
   std::memcpy(colorBits, image->xorRows, image->layout.xorStride * h);
-  // Some writers leave the AND rows out of a 32-bit image: when its alpha says what shows, they
-  // read as clear; without alpha nothing would say it.
-  if (image->andRows) {
-    std::memcpy(maskBits, image->andRows, image->layout.andStride * h);
-  } else if (!HasAlpha(color)) {
-    DeleteObject(color);
-    DeleteObject(mask);
-    return nullptr;
-  }
+  if (image->andRows) std::memcpy(maskBits, image->andRows, image->layout.andStride * h);
   if (depth == 32) MaskFromAlpha(color, w, h, static_cast<std::byte*>(maskBits));
   const int metric = icon ? SM_CXICON : SM_CXCURSOR;
   const int cx = cxDesired > 0 ? cxDesired : ((flags & LR_DEFAULTSIZE) ? GetSystemMetrics(metric) : w);
@@ -473,55 +473,23 @@ HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, i
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH flickerFreeBrush, UINT flags) {
   const auto object = Find(icon);
   if (!object || !hdc || (flags & DI_NORMAL) == 0) return FALSE;
-  const int w = object->width, h = object->height;
-  if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : w;
-  if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : h;
-  HDC target = hdc;
-  int tx = x, ty = y;
-  HDC offscreen = nullptr;
-  HBITMAP buffer = nullptr;
-  HGDIOBJ oldBuffer = nullptr;
-  if (flickerFreeBrush) {
-    offscreen = CreateCompatibleDC(hdc);
-    buffer = CreateCompatibleBitmap(hdc, cx, cy);
-    oldBuffer = SelectObject(offscreen, buffer);
+  if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : object->width;
+  if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : object->height;
+  if (!flickerFreeBrush) return DrawIconObject(hdc, x, y, cx, cy, *object, flags) ? TRUE : FALSE;
+  // Drawn over the brush off screen first, then copied in one go. Without memory for that
+  // buffer nothing is drawn; the drawing layer said why.
+  HBITMAP buffer = CreateCompatibleBitmap(hdc, cx, cy);
+  if (!buffer) return FALSE;
+  bool drawn = false;
+  {
+    gdi::SelectedBitmap offscreen(buffer, hdc);
     const RECT all{0, 0, cx, cy};
-    FillRect(offscreen, &all, flickerFreeBrush);
-    target = offscreen;
-    tx = ty = 0;
+    FillRect(offscreen.get(), &all, flickerFreeBrush);
+    drawn = DrawIconObject(offscreen.get(), 0, 0, cx, cy, *object, flags);
+    if (drawn) BitBlt(hdc, x, y, cx, cy, offscreen.get(), 0, 0, SRCCOPY);
   }
-  HDC source = CreateCompatibleDC(hdc);
-  const COLORREF text = SetTextColor(target, RGB(0, 0, 0));
-  const COLORREF back = SetBkColor(target, RGB(255, 255, 255));
-  const int stretch = SetStretchBltMode(target, COLORONCOLOR);
-  HGDIOBJ old = SelectObject(source, object->mask);
-  if (object->alpha && (flags & DI_NORMAL) == DI_NORMAL) {
-    DrawWithAlpha(target, tx, ty, cx, cy, *object);
-  } else {
-    // dest := (dest AND mask) XOR image
-    if (flags & DI_MASK) StretchBlt(target, tx, ty, cx, cy, source, 0, 0, w, h, SRCAND);
-    if (flags & DI_IMAGE) {
-      if (object->color) {
-        SelectObject(source, object->color);
-        const auto [zero, one] = TwoColorsOf(object->color);
-        SetTextColor(target, zero);
-        SetBkColor(target, one);
-      }
-      StretchBlt(target, tx, ty, cx, cy, source, 0, object->color ? 0 : h, w, h, (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
-    }
-  }
-  SelectObject(source, old);
-  DeleteDC(source);
-  SetStretchBltMode(target, stretch);
-  SetTextColor(target, text);
-  SetBkColor(target, back);
-  if (offscreen) {
-    BitBlt(hdc, x, y, cx, cy, offscreen, 0, 0, SRCCOPY);
-    SelectObject(offscreen, oldBuffer);
-    DeleteObject(buffer);
-    DeleteDC(offscreen);
-  }
-  return TRUE;
+  DeleteObject(buffer);
+  return drawn ? TRUE : FALSE;
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE); }

@@ -103,6 +103,10 @@ void TIcon::LoadFromClipboardFormat(WORD, HANDLE AData, HPALETTE) {
 std::unique_ptr<TGraphic> TIcon::NewGraphic() const { return std::make_unique<TIcon>(); }
 
 void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
-  DrawIconEx(ACanvas->GetHandle(), Rect.left, Rect.top, GetHandle(), Rect.Width(), Rect.Height(), 0, nullptr,
-             DI_NORMAL);
+  HDC target = ACanvas->GetHandle();
+  HICON handle = GetHandle();
+  SetLastError(ERROR_SUCCESS);
+  if (!DrawIconEx(target, Rect.left, Rect.top, handle, Rect.Width(), Rect.Height(), 0, nullptr, DI_NORMAL) &&
+      GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+    OutOfResources();
 }

@@ -47,7 +47,7 @@ class TIcon : public TGraphic {
   std::unique_ptr<TGraphic> NewGraphic() const override;
 
  protected:
-  // Stretched into Rect.
+  // Stretched into Rect; without memory for drawing it, EOutOfResources.
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
 
  private:

@@ -3,8 +3,8 @@
 # compressed 256-pixel image ahead of a 32-bit one with alpha, a 1-bit image whose table is
 # white then black, and a 16-colour and a 2-colour image with AND masks, that one once more with
 # directory counts that leave the AND rows out, and two 32-bit images with alpha whose entries
-# hold no AND rows at all. The files are committed; running this again is only needed to change
-# them.
+# hold no AND rows at all; and, as ImageMagick writes no 16-bit icons, a 16-bit image of the rows
+# of its 5-5-5 BMP. The files are committed; running this again is only needed to change them.
 set -euo pipefail
 cd "$(dirname "$0")/seeds/icon"
 work=$(mktemp -d)
@@ -22,10 +22,10 @@ convert "$work/small.gif" "$work/large.gif" im-masked.ico
 # The same file with each entry's byte count (at 14 and 30) less its AND rows (16 and 32 rows
 # of 4 bytes).
 dword() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
-put_dword() {
-  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $(($2 >> 8 & 255)) $(($2 >> 16 & 255)) $(($2 >> 24)))" |
-    dd of="$1" bs=1 seek="$3" conv=notrunc status=none
+le32() {
+  printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24)))"
 }
+put_dword() { le32 "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
 cp im-masked.ico im-short-counts.ico
 put_dword im-short-counts.ico $(($(dword im-masked.ico 14) - 16 * 4)) 14
 put_dword im-short-counts.ico $(($(dword im-masked.ico 30) - 32 * 4)) 30
@@ -45,3 +45,17 @@ small=$(($(dword "$work/alpha.ico" 30) - 16 * 4))
 put_dword im-no-and-rows.ico "$large" 14
 put_dword im-no-and-rows.ico "$small" 30
 put_dword im-no-and-rows.ico $((38 + large)) 34
+
+# A 16 x 16 image of 16 bits, whose header without bit fields means 5-5-5: the colour rows (16
+# rows of 32 bytes) of the 5-5-5 BMP that ImageMagick writes with the fields, then AND rows that
+# clear nothing (16 rows of 4 bytes).
+convert -size 16x16 xc:yellow +antialias -fill red -draw 'circle 8,8 8,3' -alpha off \
+  -define bmp:subtype=RGB555 "$work/555.bmp"
+{
+  printf '\x00\x00\x01\x00\x01\x00\x10\x10\x00\x00\x01\x00\x10\x00'  # one 16 x 16 image of 16 bits
+  le32 $((40 + 16 * 32 + 16 * 4))
+  le32 22
+  le32 40; le32 16; le32 32; printf '\x01\x00\x10\x00'; le32 0; le32 0; le32 0; le32 0; le32 0; le32 0
+  tail -c +$(($(dword "$work/555.bmp" 10) + 1)) "$work/555.bmp" | head -c $((16 * 32))
+  head -c $((16 * 4)) /dev/zero
+} >im-sixteen-bits.ico

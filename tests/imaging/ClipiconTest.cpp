@@ -16,6 +16,7 @@
 
 #include "imaging/Clipicon.h"
 #include "platform/gdi/GdiMemory.h"
+#include "platform/user/IconFile.h"
 #include "platform/user/Icons.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/user/Clipboard.h"
@@ -141,6 +142,37 @@ TEST(RealSizeIcon, AMonochromeHandleMeasuresHalfItsMask) {
   DestroyIcon(mono);
   GetIconSize(nullptr, width, height);  // no icon: the system's size
   EXPECT_EQ(width, GetSystemMetrics(SM_CXICON));
+}
+
+// A 4-bit image whose header counts only the four colours it uses: its rows follow those four
+// entries. At its real size it shows what the icon made of the same image shows.
+TEST(RealSizeIcon, ReadsAnImageLaidOutAsTheIconReadsIt) {
+  const std::vector<std::string> rows = {"KWRGKWRG", "WRGKWRGK", "RGKWRGKW", "GKWRGKWR",
+                                         "KKWWRRGG", "GGRRWWKK", "KWKWRGRG", "GRGRWKWK"};
+  Bytes file = iconfiles::File(1, {{rows, 4}});
+  constexpr std::size_t kImage = 22, kUsed = kImage + 32, kTable = kImage + 40, kDropped = 12 * 4;
+  file[kUsed] = std::byte{4};
+  file.erase(file.begin() + kTable + 16, file.begin() + kTable + 16 + kDropped);
+  std::uint32_t bytes = 0;
+  std::memcpy(&bytes, file.data() + 14, 4);
+  bytes -= kDropped;
+  std::memcpy(file.data() + 14, &bytes, 4);
+
+  const auto icon = IconFrom(file);
+  const auto atRealSize = Canvas(8, clTeal);
+  DrawRealSizeIcon(atRealSize->GetCanvas(), icon.get(), 0, 0);
+  HICON made = user::CreateIconFromFile(file, 0, 0);
+  ASSERT_NE(made, nullptr);
+  const auto asIcon = Canvas(8, clTeal);
+  DrawIconEx(asIcon->GetCanvas()->GetHandle(), 0, 0, made, 0, 0, 0, nullptr, DI_NORMAL);
+  DestroyIcon(made);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const char letter = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      const auto want = static_cast<TColor>(iconfiles::ColorOf(letter));
+      EXPECT_EQ(atRealSize->GetCanvas()->GetPixels(x, y), want) << "at its real size, " << x << ", " << y;
+      EXPECT_EQ(asIcon->GetCanvas()->GetPixels(x, y), want) << "as an icon, " << x << ", " << y;
+    }
 }
 
 // Data the icon's own reader took but that does not hold the image its directory names.

@@ -321,6 +321,50 @@ TEST_F(OtherWriters, ImagesCountedWithoutTheirMasksAreReadWhole) {
   EXPECT_THROW(DrawnAtRealSize(*shorter, 32, kTeal), EInvalidGraphic);
 }
 
+// A 16-bit image, whose header without bit fields means 5-5-5: its colour rows are those of the
+// 5-5-5 BMP that ImageMagick writes (with the fields), its AND rows clear a band on the left.
+// The icon picture and the real-size path both draw it as ImageMagick decodes that BMP.
+TEST_F(OtherWriters, SixteenBitImagesDrawOnBothPathsAsTheirPixelsDecode) {
+  constexpr int kSide = 32, kClear = 8;  // the band's width
+  Convert({"-size", "32x32", "xc:yellow", "+antialias", "-fill", "red", "-stroke", "blue", "-strokewidth", "3",
+           "-draw", "circle 16,16 16,4", "-alpha", "off", "-define", "bmp:subtype=RGB555", Path("555.bmp")});
+  const Bytes bmp = FileBytes(Path("555.bmp"));
+  ASSERT_GT(bmp.size(), 66u);
+  ASSERT_EQ(bmp[28], std::byte{16});
+  ASSERT_EQ(DwordAt(bmp, 30), BI_BITFIELDS);
+  ASSERT_EQ(DwordAt(bmp, 54), 0x7C00u);
+  ASSERT_EQ(DwordAt(bmp, 58), 0x03E0u);
+  ASSERT_EQ(DwordAt(bmp, 62), 0x001Fu);
+  const std::size_t stride = kSide * 2, pixels = DwordAt(bmp, 10);
+  ASSERT_EQ(bmp.size(), pixels + stride * kSide);
+  Decoded reference = Decode(Path("555.bmp"), 0, kSide, kSide);
+
+  Bytes colorRows(bmp.begin() + static_cast<std::ptrdiff_t>(pixels), bmp.end());
+  Bytes andRows(4 * kSide);
+  for (int y = 0; y < kSide; ++y) {
+    andRows[4 * static_cast<std::size_t>(y)] = std::byte{0xFF};
+    // Under a set AND bit a black pixel leaves what is there; another colour would invert it.
+    std::fill_n(colorRows.begin() + static_cast<std::ptrdiff_t>(stride * y), 2 * kClear, std::byte{0});
+    for (int x = 0; x < kClear; ++x) reference.rgba[4 * (static_cast<std::size_t>(y) * kSide + x) + 3] = std::byte{0};
+  }
+  Bytes image;
+  anifiles::Put(image, BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, 2 * kSide, 1, 16, BI_RGB, 0, 0, 0, 0, 0});
+  anifiles::Append(image, colorRows);
+  anifiles::Append(image, andRows);
+  Bytes file;
+  for (WORD w : {0, 1, 1}) anifiles::Put<WORD>(file, w);
+  for (std::uint8_t b : {kSide, kSide, 0, 0}) file.push_back(std::byte{b});
+  anifiles::Put<WORD>(file, 1);
+  anifiles::Put<WORD>(file, 16);
+  anifiles::Put<DWORD>(file, static_cast<DWORD>(image.size()));
+  anifiles::Put<DWORD>(file, 6 + 16);
+  anifiles::Append(file, image);
+
+  const auto icon = anifiles::IconFrom(file);
+  ExpectDrawnAs(*DrawnByPicture(*icon, kSide, kTeal), reference, kTeal, "the picture");
+  ExpectDrawnAs(*DrawnAtRealSize(*icon, kSide, kTeal), reference, kTeal, "at its real size");
+}
+
 // 32-bit images whose entries hold only their header and colour rows, no AND rows at all, as a
 // favicon's writer left them: their alpha says what shows. One such file is committed (written
 // by tests/fuzz/make_icon_seeds.sh); the other is ImageMagick's icon with its AND rows cut here.

@@ -1,6 +1,7 @@
 // Memory the system cannot give, met under an address-space limit in a child process: the
-// drawing layer's bitmap calls answer null with ERROR_NOT_ENOUGH_MEMORY, and the image units
-// raise the class library's own exceptions, never a std::bad_alloc that ends the program.
+// drawing layer's bitmap calls answer null with ERROR_NOT_ENOUGH_MEMORY, DrawIconEx FALSE with
+// it, and the image units raise the class library's own exceptions, never a std::bad_alloc that
+// ends the program.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -70,6 +71,21 @@ bool EndsWithTheLibrarysAnswer(const std::function<void()>& call) {
 // made of it.
 std::shared_ptr<TIcon> LargeIcon() {
   return anifiles::IconFrom(iconfiles::File(1, {{iconfiles::Square(user::kMaxIconSide, 'R'), 32}}));
+}
+
+// A small icon of 32 bits with alpha, its handle made: it is drawn by blending it through
+// buffers of its own.
+std::shared_ptr<TIcon> AlphaIcon() {
+  std::shared_ptr<TIcon> icon = anifiles::IconFrom(iconfiles::File(1, {{iconfiles::Square(8, 'R'), 32}}));
+  icon->GetHandle();
+  return icon;
+}
+
+// Whether DrawIconEx over that area refused for want of memory, as the platform does.
+bool DrawingRefusedForMemory(TBitmap* target, HICON icon, int width, int height, HBRUSH flickerFreeBrush) {
+  const BOOL drawn =
+      DrawIconEx(target->GetCanvas()->GetHandle(), 0, 0, icon, width, height, 0, flickerFreeBrush, DI_NORMAL);
+  return !drawn && GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
 }
 
 // An entry point: what it needs is made before the limit; the call it returns runs under it and
@@ -150,6 +166,32 @@ const std::vector<EntryPoint>& EntryPoints() {
          source->SetSize(8192, 8192);  // pages the drawing layer has not touched yet
          return [target, source] {
            return RaisesOutOfResources([&] { DrawBitmapTransparent(target->GetCanvas(), 0, 0, source.get(), clBlue); });
+         };
+       }},
+      {"DrawIconEx with a flicker-free brush onto a huge area",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         auto icon = AlphaIcon();
+         return [target, icon] {
+           return DrawingRefusedForMemory(target.get(), icon->GetHandle(), kHugeSide, kHugeSide,
+                                          static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         };
+       }},
+      {"DrawIconEx of an icon with alpha along a huge row",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         auto icon = AlphaIcon();
+         return [target, icon] {
+           return DrawingRefusedForMemory(target.get(), icon->GetHandle(), kHugeSide * kHugeSide, 1, nullptr);
+         };
+       }},
+      {"an icon with alpha stretched along a huge row",
+       [] {
+         auto target = std::shared_ptr<TBitmap>(art::Plain(8, 8, clWhite));
+         auto icon = AlphaIcon();
+         return [target, icon] {
+           return RaisesOutOfResources(
+               [&] { target->GetCanvas()->StretchDraw(Rect(0, 0, kHugeSide * kHugeSide, 1), icon.get()); });
          };
        }},
       {"CreateRealSizeIcon",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "imaging/QmGIF.h"
 #include "tests/imaging/GifTestUtil.h"
@@ -262,6 +263,67 @@ TEST(GifInterop, AFileCutInsideItsCodesGivesAFrameMarkedCorrupted) {
       EXPECT_TRUE(std::equal(held.begin(), held.end(), indices.begin())) << held.size() << " pixels held";
       EXPECT_TRUE(std::all_of(rest, indices.end(), [](std::uint8_t i) { return i == 0; }))
           << "decoded beyond the " << held.size() << " pixels held";
+    }
+  }
+}
+
+// Delays in hundredths beyond the interval's 16-bit milliseconds: a load and a save keep them as
+// the GIF library wrote them, also through a copy of the image; an interval the program sets is
+// written in their place, while setting the interval a frame already reports changes nothing.
+TEST(GifInterop, KeepsDelaysBeyondTheIntervalsMilliseconds) {
+  const std::vector<int> delays = {6553, 6554, 7000, 65535};
+  giflib_ref::Image file;
+  file.width = 4;
+  file.height = 3;
+  file.colors = Palette(4, 7);
+  for (std::size_t i = 0; i < delays.size(); ++i) {
+    giflib_ref::Frame f;
+    f.width = 4;
+    f.height = 3;
+    f.indices = Picture(4, 3, 4, static_cast<unsigned>(i));
+    f.delay = delays[i];
+    f.disposal = 1;
+    file.frames.push_back(f);
+  }
+  const std::vector<std::uint8_t> bytes = giflib_ref::Write(file);
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TGIFImage>(std::unique_ptr<TGIFImage>)> change;
+    std::vector<int> written;
+  };
+  const auto eachFrame = [](const std::function<void(TGIFFrame*)>& set) {
+    return [set](std::unique_ptr<TGIFImage> image) {
+      for (int i = 0; i < image->GetCount(); ++i) set(image->GetFrames(i));
+      return image;
+    };
+  };
+  const Case cases[] = {
+      {"untouched", [](std::unique_ptr<TGIFImage> image) { return image; }, delays},
+      {"copied",
+       [](std::unique_ptr<TGIFImage> image) {
+         auto copy = std::make_unique<TGIFImage>();
+         copy->Assign(image.get());
+         return copy;
+       },
+       delays},
+      {"set to the interval read", eachFrame([](TGIFFrame* f) { f->SetAnimateInterval(f->GetAnimateInterval()); }),
+       delays},
+      {"set to 5 s", eachFrame([](TGIFFrame* f) { f->SetAnimateInterval(5000); }), {500, 500, 500, 500}},
+      {"set to 5 s and back", eachFrame([](TGIFFrame* f) {
+         const WORD read = f->GetAnimateInterval();
+         f->SetAnimateInterval(5000);
+         f->SetAnimateInterval(read);
+       }),
+       {6553, 6553, 6553, 6553}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TGIFImage> image = c.change(gif_test::Loaded(bytes));
+    const giflib_ref::Image saved = giflib_ref::Read(gif_test::Saved(*image));
+    ASSERT_EQ(saved.frames.size(), delays.size());
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+      EXPECT_EQ(saved.frames[i].delay, c.written[i]) << "frame " << i;
+      EXPECT_EQ(saved.frames[i].disposal, 1) << "frame " << i;
     }
   }
 }

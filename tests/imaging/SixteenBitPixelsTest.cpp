@@ -1,6 +1,7 @@
 // 16-bit pixels under a header without bit fields are 5-5-5 on every path that reads them: the
-// BMP reader, the drawing calls that take device-independent bits, an icon image at its real
-// size, the clipboard and image lists. The unused top bit never changes what a pixel matches.
+// BMP reader, the drawing calls that take device-independent bits, an icon image made an icon
+// and drawn at its real size, the clipboard and image lists. The unused top bit never changes
+// what a pixel matches.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "imaging/Clipicon.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/CommCtrl.h"
+#include "platform/user/IconFile.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win32/GlobalMemory.h"
 #include "tests/imaging/AniFiles.h"
@@ -158,6 +160,14 @@ TEST(SixteenBitPixels, AHeaderWithoutBitFieldsMeansFiveFiveFiveOnEveryPath) {
          const Colours out = Row(section);
          DeleteObject(section);
          return out;
+       }},
+      {"an icon image made an icon",
+       [&] {
+         HICON icon = user::CreateIconFromFile(IconFile(dib), 0, 0);
+         auto b = Canvas();
+         DrawIconEx(b->GetCanvas()->GetHandle(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+         DestroyIcon(icon);
+         return Row(*b);
        }},
       {"an icon image at its real size",
        [&] {
