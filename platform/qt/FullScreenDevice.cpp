@@ -53,7 +53,10 @@ void FullScreenDevice::SetMode(const ddraw::DisplayMode& mode) {
   if (WindowWidget* w = peer_.WidgetOf(window_)) {
     // Before the window goes full screen, which covers the screen it is on.
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (monitor_ > 0 && monitor_ <= screens.size()) w->setScreen(screens[monitor_ - 1]);
+    QScreen* screen = monitor_ == 0               ? QGuiApplication::primaryScreen()
+                      : monitor_ <= screens.size() ? screens[monitor_ - 1]
+                                                   : nullptr;
+    if (screen) w->setScreen(screen);
     w->SetDisplayFrame(this);
   }
 }
@@ -67,6 +70,9 @@ void FullScreenDevice::Present(const ddraw::Frame& frame) {
       if (w->isVisible()) {
         w->CoverScreen();  // the screen may have changed its size since the last frame
         w->repaint();
+        pointer_.Hold(*w);  // once the window is there to hold it
+      } else {
+        pointer_.Release();  // the server let it go with the window
       }
     }
   }
@@ -118,6 +124,7 @@ void FullScreenDevice::WaitForRefresh() {
 }
 
 void FullScreenDevice::RestoreDesktop() {
+  pointer_.Release();
   shown_.reset();
   if (WindowWidget* w = peer_.WidgetOf(window_)) w->SetDisplayFrame(nullptr);
 }

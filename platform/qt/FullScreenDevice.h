@@ -1,6 +1,6 @@
-// The display device for a window in exclusive mode: the window covers its screen (the chosen
-// monitor's) and shows each flipped frame scaled to fit, gamma applied; a flip waits for the
-// screen's next refresh.
+// The display device for a window in exclusive mode: the window covers the chosen monitor's
+// screen, holds the pointer there and shows each flipped frame scaled to fit, gamma applied; a
+// flip waits for the screen's next refresh.
 #pragma once
 
 #include <QImage>
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/ddraw/DisplayDevice.h"
+#include "platform/qt/PointerGrab.h"
 #include "platform/qt/WindowWidget.h"
 
 namespace qt {
@@ -16,7 +17,7 @@ class QtPeer;
 
 class FullScreenDevice : public ddraw::DisplayDevice, public DisplayPicture {
  public:
-  // Monitor 0 keeps the window's own screen; monitor n shows on the n-th screen.
+  // Monitor 0, the primary display driver, shows on the primary screen; monitor n on the n-th.
   FullScreenDevice(HWND window, int monitor, QtPeer& peer);
   ~FullScreenDevice() override;
   FullScreenDevice(const FullScreenDevice&) = delete;
@@ -48,6 +49,7 @@ class FullScreenDevice : public ddraw::DisplayDevice, public DisplayPicture {
   QImage image_;  // the frame converted, for painting it anywhere but 1:1 into the window
   bool imageCurrent_ = false;
   std::chrono::steady_clock::time_point nextRefresh_{};
+  PointerGrab pointer_;
 };
 
 }  // namespace qt

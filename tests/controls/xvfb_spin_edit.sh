@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Drives the spin edit of control_form with real X input on a virtual desktop of its own:
 # typed digits and a refused letter, a click on each half of the button, a half held until it
-# has repeated, the arrow keys, Enter, Tab to the default button and Space on it, and Escape;
-# then checks what the form reported.
+# has repeated and then released, the arrow keys, Enter, Tab to the default button and Space on
+# it, and Escape; then checks what the form reported.
 set -euo pipefail
 form="$1"
 if [[ "${INNER:-}" != 1 ]]; then
@@ -20,24 +20,27 @@ xdotool mousemove 168 32 click 1
 await_reports 4
 xdotool mousemove 157 22 mousedown 1
 await_reports 9  # five steps while held
-xdotool mouseup 1 mousemove 60 60 key --delay 100 Up Up Down
-# The held half only ever steps up: a value below the one before is the Down key's.
+xdotool mouseup 1 mousemove 60 60 key Down
+# The held half only ever steps up: after the clicks, a value below the one before is the Down
+# key's.
 stepped_down() {
-  local v
+  local v i
   mapfile -t v < <(grep '^value' "$out" | cut -d' ' -f2)
-  ((${#v[@]} > 4 && v[-1] < v[-2]))
+  for ((i = 5; i < ${#v[@]}; i++)); do ((v[i] < v[i - 1])) && return 0; done
+  return 1
 }
 wait_until stepped_down || { echo "the Down key made no step down"; cat "$out"; exit 1; }
-# Released, the button steps no more: nothing is reported over several of its repeat periods.
-held_and_keys=$(reports)
-sleep 1
-(($(reports) == held_and_keys)) || { echo "the button went on stepping after its release"; cat "$out"; exit 1; }
+# From here on the form reports only what each key does: a step the released button made by
+# itself would stand among them, and the checks at the end find it.
+released=$(reports)
+xdotool key --delay 100 Up Up
+await_reports $((released + 2))
 xdotool key Return
-await_reports $((held_and_keys + 1))
+await_reports $((released + 3))
 xdotool key Tab
-await_reports $((held_and_keys + 2))  # the focus has reached the default button
+await_reports $((released + 4))  # the focus has reached the default button
 xdotool key space
-await_reports $((held_and_keys + 3))
+await_reports $((released + 5))
 xdotool key Escape
 expect_form_closed
 mapfile -t lines <"$out"
@@ -45,11 +48,12 @@ values=()
 for l in "${lines[@]}"; do [[ "$l" == value* ]] && values+=("${l#value }"); done
 fail() { echo "$1"; printf '%s\n' "${lines[@]}"; exit 1; }
 [[ "${values[*]:0:4}" == "1 12 13 12" ]] || fail "typing and the two halves"
-held=$((${#values[@]} - 4 - 3))
+held=0
+while ((4 + held < ${#values[@]} && values[4 + held] == 13 + held)); do ((++held)); done
 ((held >= 5)) || fail "holding a half made $held steps"
-for ((i = 4; i < 4 + held; i++)); do ((values[i] == 13 + i - 4)) || fail "the held steps"; done
-last=$((13 + held - 1))
-[[ "${values[*]: -3}" == "$((last + 1)) $((last + 2)) $((last + 1))" ]] || fail "the arrow keys"
+((${#values[@]} == 4 + held + 3)) || fail "the button went on stepping after its release"
+last=$((12 + held))
+[[ "${values[*]: -3}" == "$((last - 1)) $last $((last + 1))" ]] || fail "the arrow keys"
 [[ "${lines[-4]}" == "click OK" ]] || fail "Enter"
 [[ "${lines[-3]} ${lines[-2]}" == "focus OK click OK" ]] || fail "Tab to the default button and Space"
 [[ "${lines[-1]}" == "click Cancel" ]] || fail "Escape"

@@ -1,5 +1,6 @@
-// Two screens on the offscreen platform: DirectDraw lists a device per screen, and the display
-// device of the second one's GUID shows the window full screen on the second screen.
+// Two screens on the offscreen platform: DirectDraw lists a device per screen, the display
+// device of the second one's GUID shows the window full screen on the second screen, and the
+// primary display driver's on the primary screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -101,8 +102,12 @@ TEST_F(ScreensTest, TheSecondMonitorsDeviceShowsOnTheSecondScreen) {
   EXPECT_EQ(ShownOn(&*devices[1]), QGuiApplication::screens()[0]);
 }
 
-TEST_F(ScreensTest, ThePrimaryDisplayDriverKeepsTheWindowsScreen) {
-  EXPECT_EQ(ShownOn(nullptr), QGuiApplication::screens()[0]);
+// The primary display driver is the primary monitor's, whichever screen the window was on.
+TEST_F(ScreensTest, ThePrimaryDisplayDriverShowsOnThePrimaryScreen) {
+  form->SetBounds(1100, 100, 300, 200);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(WidgetOf(form->GetHandle())->screen(), QGuiApplication::screens()[1]);
+  EXPECT_EQ(ShownOn(nullptr), QGuiApplication::primaryScreen());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class DesktopDepthsTest : public ::testing::TestWithParam<Case> {
   std::vector<std::uint32_t> RunAndLook(const std::string& display, Display* x, const fs::path& config) {
     fs::create_directories(config);
     const fs::path errors = config / "errors.txt";
-    const pid_t child = LaunchFullScreen(std::get<0>(GetParam()), display, config, errors);
+    const pid_t child = LaunchOnDisplay(std::get<0>(GetParam()), "/s", display, config, errors);
     const Look look = SettledScene(x, child);
     if (!look.Settled) {
       if (!look.Ended) Stop(child);
@@ -52,7 +52,7 @@ class DesktopDepthsTest : public ::testing::TestWithParam<Case> {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "\n" << TextOf(errors);
     return look.Samples;
   }
-  const TemporaryFolder Folder;
+  const TempFolder Folder{"quillmont-desktop-depths"};
 };
 
 TEST_P(DesktopDepthsTest, TwoRunsInARowShowTheSceneInItsColours) {
@@ -64,9 +64,10 @@ TEST_P(DesktopDepthsTest, TwoRunsInARowShowTheSceneInItsColours) {
   const Connection x = Connect(tried.Name());
   ASSERT_TRUE(referenceHeld && x);
 
-  const std::vector<std::uint32_t> scene = RunAndLook(reference.Name(), referenceHeld.get(), Folder / "reference");
+  const std::vector<std::uint32_t> scene =
+      RunAndLook(reference.Name(), referenceHeld.get(), Folder.Path() / "reference");
   ASSERT_FALSE(scene.empty());
-  const fs::path config = Folder / "runs";
+  const fs::path config = Folder.Path() / "runs";
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     const std::vector<std::uint32_t> seen = RunAndLook(tried.Name(), x.get(), config);

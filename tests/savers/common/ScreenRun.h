@@ -12,36 +12,20 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/savers/common/Launcher.h"
+#include "tests/support/TempFolder.h"
 
 namespace launcher {
 
-// A folder of the test's own, removed with this object.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char name[] = "/tmp/quillmont-screen-XXXXXX";
-    if (::mkdtemp(name)) path_ = name;
-  }
-  ~TemporaryFolder() {
-    if (!path_.empty()) fs::remove_all(path_);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-// The program in full screen on `display`, with its settings in `config`, its standard error
-// into `errors`.
-inline pid_t LaunchFullScreen(const std::string& program, const std::string& display, const fs::path& config,
-                              const fs::path& errors) {
-  return Launch(program, {"/s"},
+// The program in `mode` ("/s" full screen, "/c" the setup dialog) on `display`, with its
+// settings in `config`, its standard error into `errors`.
+inline pid_t LaunchOnDisplay(const std::string& program, const std::string& mode, const std::string& display,
+                             const fs::path& config, const fs::path& errors) {
+  return Launch(program, {mode},
                 {{"DISPLAY", display}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", config},
                  {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS}, {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
                 &errors);
@@ -51,7 +35,49 @@ inline pid_t LaunchFullScreen(const std::string& program, const std::string& dis
 using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
 inline Connection Connect(const std::string& display) { return {XOpenDisplay(display.c_str()), &XCloseDisplay}; }
 
-// The root window's pixels as 0xRRGGBB.
+// A rectangle of the screen.
+struct Area {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool operator==(const Area&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& Out, const Area& A) {
+  return Out << A.Width << "x" << A.Height << "+" << A.X << "+" << A.Y;
+}
+
+// The user's screen command, `xrandr` with `args`, on `display`; whether it succeeded.
+inline bool Xrandr(const std::string& display, std::vector<std::string> args) {
+  args.insert(args.begin(), {"xrandr", "-display", display});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);  // it tells what it does
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  const std::optional<int> status = WaitUntil(child, Clock::now() + 30s);
+  if (!status) Stop(child);
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+// The largest window shown on the screen: the program's, where nothing else runs there.
+inline Area LargestWindow(Display* x) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  Area largest;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return largest;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
+        a.width * a.height > largest.Width * largest.Height)
+      largest = {a.x, a.y, a.width, a.height};
+  }
+  XFree(children);
+  return largest;
+}
+
+// The pixels of the root window, or of `area` of it, as 0xRRGGBB.
 struct Screenshot {
   int Width = 0;
   int Height = 0;
@@ -66,12 +92,13 @@ inline unsigned EightBits(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>((((pixel & mask) >> std::countr_zero(mask)) * 255 + top / 2) / top);
 }
 
-inline Screenshot Capture(Display* x) {
+inline Screenshot Capture(Display* x, std::optional<Area> area = std::nullopt) {
   Screenshot shot;
   XWindowAttributes root;
   if (!XGetWindowAttributes(x, DefaultRootWindow(x), &root)) return shot;
-  XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(root.width),
-                            static_cast<unsigned>(root.height), AllPlanes, ZPixmap);
+  const Area taken = area.value_or(Area{0, 0, root.width, root.height});
+  XImage* image = XGetImage(x, DefaultRootWindow(x), taken.X, taken.Y, static_cast<unsigned>(taken.Width),
+                            static_cast<unsigned>(taken.Height), AllPlanes, ZPixmap);
   if (!image) return shot;
   const Visual* v = root.visual;
   shot.Width = image->width;
@@ -132,20 +159,21 @@ inline double BlackShare(const std::vector<std::uint32_t>& samples) {
   return static_cast<double>(black) / static_cast<double>(samples.size());
 }
 
-// Waits until the program shows its scene: two looks in a row agree and show more than a black
-// screen (a run opens on a cleared frame; an error box sits on black). The last look, and
-// whether it settled so; it does not when the program ends first or within a minute.
+// Waits until the program shows its scene on the screen, or on `area` of it: two looks in a row
+// agree and show more than a black screen (a run opens on a cleared frame; an error box sits on
+// black). The last look, and whether it settled so; it does not when the program ends first or
+// within a minute.
 struct Look {
   std::vector<std::uint32_t> Samples;
   bool Settled = false;
   std::optional<int> Ended;  // the wait status of a program that ended meanwhile
 };
-inline Look SettledScene(Display* x, pid_t child) {
+inline Look SettledScene(Display* x, pid_t child, std::optional<Area> area = std::nullopt) {
   Look look;
   std::vector<std::uint32_t> last;
   const auto until = Clock::now() + 60s;
   while (Clock::now() < until) {
-    last = std::exchange(look.Samples, Samples(Capture(x)));
+    last = std::exchange(look.Samples, Samples(Capture(x, area)));
     look.Settled = BlackShare(look.Samples) < 0.5 && Agreement(look.Samples, last) > 0.9;
     if (look.Settled || (look.Ended = WaitUntil(child, Clock::now() + 50ms))) break;
   }

@@ -24,51 +24,21 @@ std::ostream& operator<<(std::ostream& Out, const Size& S) { return Out << S.Wid
 
 // The user's command that sets the screen's size; whether it did.
 bool SetScreenSize(const std::string& display, const Size& size) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const std::string mode = std::to_string(size.Width) + "x" + std::to_string(size.Height);
-    ::execlp("xrandr", "xrandr", "-display", display.c_str(), "-s", mode.c_str(), nullptr);
-    ::_exit(127);
-  }
-  const std::optional<int> status = WaitUntil(child, Clock::now() + 30s);
-  if (!status) Stop(child);
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-}
-
-// The largest window shown on the screen: the scene's, as nothing else runs there.
-struct Placed {
-  int X = 0, Y = 0;
-  Size Extent{0, 0};
-  bool operator==(const Placed&) const = default;
-};
-std::ostream& operator<<(std::ostream& Out, const Placed& P) { return Out << P.Extent << "+" << P.X << "+" << P.Y; }
-Placed SceneWindow(Display* x) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  Placed largest;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return largest;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable &&
-        a.width * a.height > largest.Extent.Width * largest.Extent.Height)
-      largest = {a.x, a.y, {a.width, a.height}};
-  }
-  XFree(children);
-  return largest;
+  return Xrandr(display, {"-s", std::to_string(size.Width) + "x" + std::to_string(size.Height)});
 }
 
 class ScreenSizeTest : public ::testing::TestWithParam<const char*> {
  protected:
-  const TemporaryFolder Folder;
+  const TempFolder Folder{"quillmont-screen-size"};
 };
 
 TEST_P(ScreenSizeTest, TheSceneCoversTheScreenAfterEachChangeOfSize) {
-  const ResizableDisplay server(Folder / "server", kModelines);
+  const ResizableDisplay server(Folder.Path() / "server", kModelines);
   if (server.Name().empty()) GTEST_SKIP() << server.Failure();
   const Connection x = Connect(server.Name());
   ASSERT_TRUE(x);
-  const fs::path errors = Folder / "errors.txt";
-  const pid_t child = LaunchFullScreen(GetParam(), server.Name(), Folder / "config", errors);
+  const fs::path errors = Folder.Path() / "errors.txt";
+  const pid_t child = LaunchOnDisplay(GetParam(), "/s", server.Name(), Folder.Path() / "config", errors);
   const Look start = SettledScene(x.get(), child);
   if (!start.Settled) {
     if (!start.Ended) Stop(child);
@@ -82,13 +52,13 @@ TEST_P(ScreenSizeTest, TheSceneCoversTheScreenAfterEachChangeOfSize) {
     }
     // Covered: the window has the screen's place and size, and shows the scene of the start
     // scaled to it.
-    const Placed covering{0, 0, size};
-    Placed window;
+    const Area covering{0, 0, size.Width, size.Height};
+    Area window;
     Screenshot seen;
     const auto until = Clock::now() + 30s;
     do {
       std::this_thread::sleep_for(20ms);
-      window = SceneWindow(x.get());
+      window = LargestWindow(x.get());
       seen = Capture(x.get());
     } while (!(window == covering && Size{seen.Width, seen.Height} == size &&
                Agreement(Samples(seen), start.Samples) > 0.85) &&
