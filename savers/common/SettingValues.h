@@ -56,9 +56,10 @@ constexpr std::array<TSettingValue<TSettings>, SaverSettingValues.size() + N> Wi
 // killed meanwhile leaves all of them or none. A value equal to its field in `Unchanged` (the
 // values as the file held them when they were loaded) is written only where the file holds none
 // that can be read, so what another program stored since stays. Raises the store's "Failed to
-// set data" when the file cannot take them; then nothing is stored.
+// set data" when the file cannot take them; then nothing is stored. Returns the store's doubt
+// (TSetReg::Write).
 template <class TSettings>
-void WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<const TSettingValue<TSettings>> Values,
+AnsiString WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<const TSettingValue<TSettings>> Values,
                         registry::Damaged WhenDamaged = registry::Damaged::Refuse,
                         const TSettings* Unchanged = nullptr) {
   TSetReg::TValues values;
@@ -69,7 +70,7 @@ void WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<con
           values.Add(value.Name, Settings.*Field, changed ? TRegValues::Always : TRegValues::IfUnreadable);
         },
         value.Field);
-  Store.Write(values, WhenDamaged);
+  return Store.Write(values, WhenDamaged);
 }
 
 // The store's failed write in one line: what failed and, when known, the file and the system's reason.
@@ -100,7 +101,8 @@ struct TSettingsLoad {
 // Reads the values in storage order, the desktop's mode in place of the stored one when the
 // settings ask for it, then keeps every value within its range (KeepInRange). Without the key
 // (the first value not found) it stores the first-run values instead and returns false; a first
-// run that cannot store them says so on standard error and goes on with them. A settings file
+// run that cannot store them, or whose store is not confirmed on the disk, says so on standard
+// error and goes on with them. A settings file
 // that cannot be read (damaged, refused) is not stored over: the run says that it goes on with
 // the first-run values. A value that cannot be read (missing, or of another type) raises the
 // store's exception, which is also said on standard error with the settings file.
@@ -139,7 +141,8 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
       return false;
     }
     try {
-      WriteSettingValues(Store, Settings, Load.Values);
+      if (const AnsiString doubt = WriteSettingValues(Store, Settings, Load.Values); !doubt.empty())
+        SayOnStandardError(doubt);
       if (Load.AsStored) *Load.AsStored = Settings;
     } catch (ERegistryException& E) {
       SayOnStandardError("cannot store the first run's settings: " + WriteFailure(E));
@@ -163,7 +166,8 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
   }
   KeepInRange(Settings);
   if (unreadable) {
-    SaySettingsTrouble(unreadable->Message);
+    // A value lost with a damaged line is said with the file, which the dialog names.
+    if (!registry::FindHiveProblem()) SaySettingsTrouble(unreadable->Message);
     throw *unreadable;
   }
   return true;

@@ -49,8 +49,8 @@ void TForm2::FormCreate(TObject*) {
 
 void TForm2::LoadSettings() { LoadFountainSettings(*SetReg1, *this, true, &AsStored); }
 
-void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
-  WriteFountainSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
+AnsiString TForm2::WriteSettings(registry::Damaged WhenDamaged) {
+  return WriteFountainSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
 }
 
 void TForm2::ShowSettings() {

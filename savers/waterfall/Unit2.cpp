@@ -106,8 +106,8 @@ void TForm2::LoadSettings() {
   LoadWaterfallSettings(*SetReg1, *this, DesktopMode(), options);
 }
 
-void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
-  WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
+AnsiString TForm2::WriteSettings(registry::Damaged WhenDamaged) {
+  return WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, AsStored ? &*AsStored : nullptr);
 }
 
 void TForm2::ShowSettings() {
