@@ -102,7 +102,8 @@ int link(const char* from, const char* to) {
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
   int rc;
   if (Fault("no-hard-links")) rc = Fail(EPERM);
-  else if (Fault("no-unnamed-links") && LinksAnUnnamedFile(from, flags)) rc = Fail((flags & AT_EMPTY_PATH) != 0 ? ENOENT : EPERM);
+  else if (Fault("no-unnamed-links") && LinksAnUnnamedFile(from, flags))
+    rc = Fail((flags & AT_EMPTY_PATH) != 0 ? ENOENT : EPERM);
   else rc = Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from, toFolder, to, flags);
   const std::string source = (flags & AT_EMPTY_PATH) != 0 ? "fd:" + std::to_string(fromFolder) : std::string(from);
   return static_cast<int>(Record("linkat", Args({source, to}), rc));

@@ -164,12 +164,10 @@ bool IsCopyName(const std::string& name) { return name.starts_with("registry.txt
 bool IsDamagedName(const std::string& name) { return name.starts_with("registry.txt.damaged-"); }
 bool IsUnnamedFile(const std::string& source) { return source.starts_with("/proc/self/fd/") || source.starts_with("fd:"); }
 
-// Where the first (or last) call that succeeded and `which` picks is; -1 when there is none.
-std::ptrdiff_t Find(const Calls& calls, const std::function<bool(const Call&)>& which, bool last = false) {
-  std::ptrdiff_t found = -1;
-  for (std::ptrdiff_t i = 0; i < std::ssize(calls) && (last || found < 0); ++i)
-    if (calls[i].Succeeded() && which(calls[i])) found = i;
-  return found;
+// Where the first call that succeeded and `which` picks is; -1 when there is none.
+std::ptrdiff_t Find(const Calls& calls, const std::function<bool(const Call&)>& which) {
+  const auto at = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.Succeeded() && which(c); });
+  return at == calls.end() ? -1 : at - calls.begin();
 }
 
 // Every name a run made in the settings folder or for it, in order.
@@ -288,7 +286,8 @@ std::ptrdiff_t ExpectNamedRightBeforeItsRename(const Calls& calls) {
   EXPECT_GE(named, 0) << "no unnamed copy was named";
   if (named < 0) return -1;
   EXPECT_TRUE(IsUnnamedFile(calls[named].args[0])) << calls[named].args[0];
-  const bool renamedNext = named + 1 < std::ssize(calls) && calls[named + 1].Is("rename", {calls[named].args[1], "registry.txt"});
+  const bool renamedNext =
+      named + 1 < std::ssize(calls) && calls[named + 1].Is("rename", {calls[named].args[1], "registry.txt"});
   EXPECT_TRUE(renamedNext) << "the call after the copy's naming: "
                            << (named + 1 < std::ssize(calls) ? calls[named + 1].what : "none");
   return named;
@@ -357,19 +356,20 @@ TEST_F(FileSafetyTest, WithoutLinksToNamesCopiesAreNamedOnlyWhenComplete) {
   for (const char* fault : {"no-unnamed-links", "no-hard-links", "no-hard-links,plain-rename"}) {
     SCOPED_TRACE(fault);
     fs::remove_all(Folder());
+    const auto placedBy = [](const Call& c) { return c.what == "rename" && c.args[1] == "registry.txt"; };
     Calls calls = Recorded({"v=1"}, fault);
-    ExpectCompleteBeforeRenamed(calls, Find(calls, [](const Call& c) { return c.what == "rename" && c.args[1] == "registry.txt"; }));
+    ExpectCompleteBeforeRenamed(calls, Find(calls, placedBy));
 
     SetFileText(damaged);
     const std::vector<std::string> taken = TakeTheDamagedNames(Folder());
     calls = Recorded({"--repair", "v=2"}, fault);
-    // The last name it was given: a first attempt may give it up.
-    const auto aside = Find(calls, [](const Call& c) { return c.what != "unlink" && c.args.size() > 1 && IsDamagedName(c.args[1]); }, true);
+    const auto aside =
+        Find(calls, [](const Call& c) { return c.what != "open" && c.args.size() > 1 && IsDamagedName(c.args[1]); });
     ASSERT_GE(aside, 0);
-    // Hard links, where there are, need no copy.
+    // Where there are hard links, a second link needs no copy.
     if (calls[aside].what != "link") ExpectCompleteBeforeRenamed(calls, aside);
     EXPECT_EQ(Find(calls, [](const Call& c) { return c.what == "open" && IsDamagedName(c.args[0]); }), -1);
-    const auto placed = Find(calls, [](const Call& c) { return c.what == "rename" && c.args[1] == "registry.txt"; });
+    const auto placed = Find(calls, placedBy);
     ExpectCompleteBeforeRenamed(calls, placed);
     EXPECT_LT(aside, placed);
     const std::string asideName = calls[aside].args[1];
