@@ -543,6 +543,20 @@ TEST_F(FileSafetyTest, ADamagedFileStaysInPlaceWhenItsReplacementCannotBeWritten
   EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
 }
 
+// A full disk where there are no unnamed files: the write says the disk's cause, which the named
+// copy met, not that unnamed files are not to be had.
+TEST_F(FileSafetyTest, AWriteThatFailsWithoutUnnamedFilesSaysTheNamedCopysCause) {
+  Write("v", 1);
+  Run run;
+  {
+    const FileSizeCap cap(16);  // the writer inherits it
+    run = RunWriter({"v=2"}, "no-hard-links");
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.said, "Failed to set data for 'v'\nthe settings file " + File().string() + " cannot be written: File too large\n");
+  EXPECT_EQ(Read("v"), 1);
+}
+
 // Runs `work` in a child process as a user whom mode bits hold (root passes them by); its exit
 // status.
 int AsUserHeldByModes(const std::function<int()>& work) {
