@@ -59,9 +59,10 @@ constexpr std::array<TSettingValue<TSettings>, SaverSettingValues.size() + N> Wi
 // set data" when the file cannot take them; then nothing is stored. Returns the store's doubt
 // (TSetReg::Write).
 template <class TSettings>
-AnsiString WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<const TSettingValue<TSettings>> Values,
-                        registry::Damaged WhenDamaged = registry::Damaged::Refuse,
-                        const TSettings* Unchanged = nullptr) {
+AnsiString WriteSettingValues(TSetReg& Store, const TSettings& Settings,
+                              std::span<const TSettingValue<TSettings>> Values,
+                              registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                              const TSettings* Unchanged = nullptr) {
   TSetReg::TValues values;
   for (const auto& value : Values)
     std::visit(
@@ -102,9 +103,8 @@ struct TSettingsLoad {
 // settings ask for it, then keeps every value within its range (KeepInRange). Without the key
 // (the first value not found) it stores the first-run values instead and returns false; a first
 // run that cannot store them, or whose store is not confirmed on the disk, says so on standard
-// error and goes on with them. A settings file
-// that cannot be read (damaged, refused) is not stored over: the run says that it goes on with
-// the first-run values. A value that cannot be read (missing, or of another type) raises the
+// error and goes on with them. A settings file that cannot be read (damaged, refused) is not
+// stored over: the run says that it goes on with the first-run values. A value that cannot be read (missing, or of another type) raises the
 // store's exception, which is also said on standard error with the settings file.
 template <class TSettings>
 bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<TSettings>& Load) {
