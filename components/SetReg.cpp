@@ -48,10 +48,10 @@ bool TSetReg::Read(const AnsiString& Name, float* Value) {
   return WithKey(false, [&](TRegistry& registry) { *Value = static_cast<float>(registry.ReadFloat(Name)); });
 }
 
-void TSetReg::Write(const TValues& Values, registry::Damaged WhenDamaged) {
+AnsiString TSetReg::Write(const TValues& Values, registry::Damaged WhenDamaged) {
   TRegistry registry(KEY_ALL_ACCESS);
   registry.SetRootKey(HKEY_CURRENT_USER);
-  registry.WriteValues(KeyPath(), Values.FValues, WhenDamaged);
+  return registry.WriteValues(KeyPath(), Values.FValues, WhenDamaged);
 }
 
 void SetReg::Register() { RegisterComponents("roVivavaV", {ComponentClassOf<TSetReg>()}); }

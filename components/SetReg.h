@@ -58,8 +58,9 @@ class TSetReg : public TComponent {
   // them is stored and the registry's "Failed to set data for '%s'" is raised with the first
   // value's name, its Cause naming the file and the system's reason. With
   // registry::Damaged::KeepAside a damaged settings file gives way to the new one and is kept
-  // beside it.
-  void Write(const TValues& Values, registry::Damaged WhenDamaged = registry::Damaged::Refuse);
+  // beside it. Returns the line that says they are in the file but the system could not confirm
+  // that they reached the disk; empty when it did.
+  AnsiString Write(const TValues& Values, registry::Damaged WhenDamaged = registry::Damaged::Refuse);
 
  private:
   AnsiString KeyPath() const;

@@ -1,7 +1,7 @@
 // The registry file: lock-free reads of the last complete version, kept parsed while the file in
 // place is unchanged, and read-modify-write under flock: the new version is written into a new
-// file in the same folder, synced and renamed over the file; a damaged file that gives way is
-// kept under a name of its own first.
+// file in the same folder, given the old one's owner and mode, synced and renamed over the file;
+// a damaged file that gives way is kept under a name of its own first.
 #include "platform/registry/HiveFile.h"
 
 #include <fcntl.h>
@@ -11,12 +11,10 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -66,12 +64,33 @@ std::string CannotWrite(const std::filesystem::path& file, int error) {
   return FileName(file) + " cannot be written: " + Reason(error);
 }
 
-// Each distinct text once per run.
-void ReportOnce(const std::string& text) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  std::lock_guard lock(mutex);
-  if (reported.insert(text).second) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+std::string Unconfirmed(const std::filesystem::path& file, int error) {
+  return FileName(file) + " holds the new settings, but the system could not confirm that they reached the disk: " +
+         Reason(error);
+}
+
+// What a filesystem or the writer's rights refuse outright: hard links and unnamed files (vfat,
+// exFAT, many FUSE mounts), a mode change (FUSE), an owner change (a writer who is not root).
+bool Refused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Makes what `fd` opened `owner`'s and `group`'s where the writer may; a change that is refused
+// leaves it as it is. 0 or the errno of another failure.
+int GiveTo(int fd, uid_t owner, gid_t group) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return errno;
+  if (status.st_uid == owner && status.st_gid == group) return 0;
+  // EINVAL: an owner that this user namespace cannot name.
+  if (::fchown(fd, owner, group) == 0 || Refused(errno) || errno == EINVAL) return 0;
+  return errno;
+}
+
+// A folder or lock file that a write makes is the owner's and group's of the folder it is made
+// in, as a new settings file is: root's write into a user's folder leaves nothing the user cannot
+// use. 0 or the errno.
+int GiveToOwnerOf(int fd, const std::filesystem::path& folder) {
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return errno;
+  return GiveTo(fd, status.st_uid, status.st_gid);
 }
 
 // Reads to the end: 0, the errno of a failed read, or EFBIG when there is more than `limit`.
@@ -163,11 +182,20 @@ ParsedFile& TheParsedFile() {
   return *parsed;
 }
 
+// Whose a new version is and its permission bits: those of the file it replaces. A new file is
+// the owner's and group's of its folder, and private (no mode set).
+struct Keep {
+  uid_t owner;
+  gid_t group;
+  std::optional<mode_t> mode;
+};
+
 struct Loaded {
   std::shared_ptr<const Hive> hive;  // set when the file read; for ERROR_BADDB the lines that read
   int damagedLine = 0;               // set for ERROR_BADDB
   std::string reason;                // set for ERROR_READ_FAULT
-  std::optional<mode_t> mode;        // the file's permission bits; none without a file
+  std::filesystem::path notAFolder;  // set for ERROR_READ_FAULT when a folder on the way is not one
+  std::optional<Keep> keep;          // the file's owner, group and mode; none without a file
 };
 
 LONG Unreadable(Loaded& out, std::string reason) {
@@ -201,29 +229,49 @@ std::optional<std::filesystem::path> MissingFolderOfLink(const std::filesystem::
   return target->parent_path();
 }
 
+// Walks from `folder` up to the first folder that exists: the missing ones on the way, `folder`
+// first. 0, or the errno with the path of the first that cannot be looked at or is not a folder
+// (ENOTDIR) in `failed`.
+int MissingFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& missing,
+                   std::filesystem::path& failed) {
+  for (auto at = folder; at != at.parent_path(); at = at.parent_path()) {
+    struct stat status {};
+    if (::stat(at.c_str(), &status) == 0) {
+      if (S_ISDIR(status.st_mode)) break;
+      failed = at;
+      return ENOTDIR;
+    }
+    // ENOTDIR: something further up is not a folder.
+    if (errno != ENOENT && errno != ENOTDIR) {
+      failed = at;
+      return errno;
+    }
+    missing.push_back(at);
+  }
+  return 0;
+}
+
 // Reads the version of the file that is in place now.
 LONG LoadFile(const std::filesystem::path& file, Loaded& out) {
   // Without blocking: a named pipe in the file's place must not hang the read.
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) {
     const int error = errno;
+    if (error == ENOTDIR) {
+      std::vector<std::filesystem::path> missing;
+      if (MissingFolders(file.parent_path(), missing, out.notAFolder) != ENOTDIR) out.notAFolder.clear();
+    }
     if (error != ENOENT) return Unreadable(out, Reason(error));
     if (const auto folder = MissingFolderOfLink(file)) return Unreadable(out, "a link into the missing folder " + folder->string());
     static const auto empty = std::make_shared<const Hive>();
-    out = Loaded{empty, 0, {}, std::nullopt};
+    out = Loaded{empty, 0, {}, {}, std::nullopt};
     return ERROR_SUCCESS;
   }
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return Unreadable(out, Reason(errno));
-  if (!S_ISREG(status.st_mode)) {
-    ReportOnce(FileName(file) + " is not a regular file; it is not read");
-    return Unreadable(out, "not a regular file");
-  }
-  if (static_cast<std::uintmax_t>(status.st_size) > kMaxHiveFileSize) {
-    ReportOnce(FileName(file) + " is larger than 16 MiB; it is not read");
-    return Unreadable(out, "larger than 16 MiB");
-  }
-  out.mode = status.st_mode & 07777;
+  if (!S_ISREG(status.st_mode)) return Unreadable(out, "not a regular file");
+  if (static_cast<std::uintmax_t>(status.st_size) > kMaxHiveFileSize) return Unreadable(out, "larger than 16 MiB");
+  out.keep = Keep{status.st_uid, status.st_gid, status.st_mode & 07777};
   const Identity identity(status);
   std::shared_ptr<const Parsed> parsed = TheParsedFile().Find(identity);
   if (!parsed) {
@@ -233,7 +281,6 @@ LONG LoadFile(const std::filesystem::path& file, Loaded& out) {
       return Unreadable(out, error == EFBIG ? "larger than 16 MiB" : Reason(error));
     int damagedLine = 0;
     auto hive = std::make_shared<const Hive>(ReadHive(text, &damagedLine));
-    if (damagedLine != 0) ReportOnce(DescribeProblem({HiveProblem::Kind::Damaged, file, damagedLine, {}}) + "; it is left as it is");
     auto version = std::make_shared<const Parsed>(Parsed{identity, std::move(fd), std::move(hive), damagedLine});
     TheParsedFile().Keep(version);
     parsed = std::move(version);
@@ -243,27 +290,31 @@ LONG LoadFile(const std::filesystem::path& file, Loaded& out) {
   return parsed->damagedLine == 0 ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
-// Makes `folder` and its missing parents, each synced into its own parent, so a first run's
-// folder survives a power cut: 0, or the errno with the folder that could not be made.
-int MakeFolder(const std::filesystem::path& folder, std::filesystem::path& failed) {
+// Why the file, read as `rc` says, cannot be used.
+HiveProblem ProblemOf(const std::filesystem::path& file, LONG rc, const Loaded& loaded) {
+  if (rc == ERROR_BADDB) return {HiveProblem::Kind::Damaged, file, loaded.damagedLine, {}};
+  if (!loaded.notAFolder.empty()) return {HiveProblem::Kind::NotAFolder, loaded.notAFolder, 0, {}};
+  return {HiveProblem::Kind::Unreadable, file, 0, loaded.reason};
+}
+
+// Makes `folder` and its missing parents, each its parent's owner's and synced into its parent,
+// so a first run's folder survives a power cut: 0, or the errno with the folder that could not be
+// made (or the one on the way that is not a folder: ENOTDIR). A sync that fails leaves its errno
+// in `unsynced` (when that is still 0) and the folders made.
+int MakeFolder(const std::filesystem::path& folder, std::filesystem::path& failed, int& unsynced) {
   std::vector<std::filesystem::path> missing;
-  for (auto at = folder; at != at.parent_path(); at = at.parent_path()) {
-    struct stat status {};
-    if (::stat(at.c_str(), &status) == 0) {
-      if (S_ISDIR(status.st_mode)) break;
-      failed = at;
-      return ENOTDIR;
-    }
-    if (errno != ENOENT) {
-      failed = at;
-      return errno;
-    }
-    missing.push_back(at);
-  }
+  if (const int error = MissingFolders(folder, missing, failed); error != 0) return error;
   for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
     failed = *at;
-    if (::mkdir(at->c_str(), 0777) != 0 && errno != EEXIST) return errno;
-    if (const int error = SyncFolder(at->parent_path()); error != 0) return error;
+    if (::mkdir(at->c_str(), 0777) == 0) {
+      // Not followed: only the folder just made is given away.
+      const FileDescriptor made(::open(at->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!made.valid()) return errno;
+      if (const int error = GiveToOwnerOf(made.get(), at->parent_path()); error != 0) return error;
+    } else if (errno != EEXIST) {
+      return errno;
+    }
+    if (const int error = SyncFolder(at->parent_path()); error != 0 && unsynced == 0) unsynced = error;
   }
   return 0;
 }
@@ -277,108 +328,145 @@ void RemoveStaleCopies(const std::filesystem::path& file) {
     if (TemporaryCopy::IsCopyName(entry.path().filename().string(), fileName)) ::unlink(entry.path().c_str());
 }
 
-// A synced copy of `file`'s bytes under the new name `aside`, for a filesystem without hard
-// links: 0, EEXIST when the name is taken, or the errno of the failure (then nothing is left).
-int CopyAside(const std::filesystem::path& file, const std::string& aside, mode_t mode) {
+// Makes a new copy `keep`'s as far as the writer and the filesystem allow (the owner and group
+// first: changing them may clear mode bits), writes `text` into it and syncs it: 0 or the errno.
+int Fill(int fd, std::string_view text, const Keep& keep) {
+  if (const int error = GiveTo(fd, keep.owner, keep.group); error != 0) return error;
+  if (keep.mode && ::fchmod(fd, *keep.mode) != 0 && !Refused(errno)) return errno;
+  if (const int error = WriteAll(fd, text); error != 0) return error;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// A complete, synced copy of `file`'s bytes, `keep`'s, under a copy name, for a filesystem without
+// hard links: a repair killed meanwhile leaves only a name of the form the next writer removes.
+// 0 or the errno.
+int CopyOf(const std::filesystem::path& file, const Keep& keep, std::optional<TemporaryCopy>& copy) {
   std::string text;
   {
     FileDescriptor in(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!in.valid()) return errno;
     if (const int error = ReadAll(in.get(), text, kMaxHiveFileSize); error != 0) return error;
   }
-  FileDescriptor out(::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-  if (!out.valid()) return errno;
-  int error = WriteAll(out.get(), text);
-  if (error == 0 && ::fsync(out.get()) != 0) error = errno;
-  if (error == 0) error = SyncFolder(file.parent_path());
-  if (error != 0) ::unlink(aside.c_str());
-  return error;
+  copy.emplace(file, TemporaryCopy::Kind::Named);
+  if (copy->Error() != 0) return copy->Error();
+  return Fill(copy->Descriptor(), text, keep);
 }
 
-bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
-
 // Keeps a damaged `file` under "<name>.damaged-YYYYMMDD-HHMMSS" (local time) too, never in place
-// of a file there already: a second link to it, or a synced copy of it where the filesystem has
-// no hard links. 0 with the name in `aside`, or the errno.
-int KeepAside(const std::filesystem::path& file, mode_t mode, std::string& aside) {
+// of a file there already: a second link to it, or where the filesystem has no hard links a
+// complete copy, named only once synced. 0 with the name in `aside`, or the errno.
+int KeepAside(const std::filesystem::path& file, const Keep& keep, std::string& aside) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   std::strftime(stamp, sizeof stamp, ".damaged-%Y%m%d-%H%M%S", &local);
+  std::optional<TemporaryCopy> copy;
   int error = EEXIST;
   for (int n = 0; n < 100 && error == EEXIST; ++n) {
     aside = file.string() + stamp + (n == 0 ? "" : "-" + std::to_string(n));
-    error = ::link(file.c_str(), aside.c_str()) == 0 ? 0 : errno;
-    if (NoHardLinks(error)) error = CopyAside(file, aside, mode);
+    if (!copy) {
+      error = ::link(file.c_str(), aside.c_str()) == 0 ? 0 : errno;
+      if (!Refused(error)) continue;
+      error = CopyOf(file, keep, copy);
+      if (error != 0) break;
+    }
+    error = copy->RenameTo(aside);
   }
+  if (error != 0) aside.clear();
   return error;
 }
 
-// Writes `text` into a copy of the kind given and puts it in `file`'s place, keeping the old
-// version aside first when asked. 0 or the errno; `refused` says the copy's kind is not to be
-// had here, with nothing changed. On success `kept` holds the new version open.
-int WriteAndPlace(const std::filesystem::path& file, const std::string& text, std::optional<mode_t> mode, bool keepOldAside,
-                  TemporaryCopy::Kind kind, bool& refused, std::optional<FileDescriptor>& kept) {
+// Writes `text` into a copy of the kind given, `keep`'s and synced, and puts it in `file`'s place.
+// All that can fail comes before the copy gets its name (a named copy has one from the start), so
+// that name lives only from the link to the rename. 0 or the errno; `refused` says the copy's
+// kind is not to be had here, with nothing changed. On success `kept` holds the new version open.
+int WriteAndPlace(const std::filesystem::path& file, const std::string& text, const Keep& keep, TemporaryCopy::Kind kind,
+                  bool& refused, std::optional<FileDescriptor>& kept) {
   TemporaryCopy copy(file, kind);
   refused = copy.Error() != 0;
-  if (copy.Error() != 0) return copy.Error();
-  const int fd = copy.Descriptor();
-  if (mode && ::fchmod(fd, *mode) != 0) return errno;
-  if (const int error = WriteAll(fd, text); error != 0) return error;
-  if (::fsync(fd) != 0) return errno;
-  FileDescriptor held(::dup(fd));
+  if (refused) return copy.Error();
+  if (const int error = Fill(copy.Descriptor(), text, keep); error != 0) return error;
+  FileDescriptor held(::dup(copy.Descriptor()));
   if (!held.valid()) return errno;
-  if (const int error = copy.Name(); error != 0) {
-    refused = true;
-    return error;
-  }
-  std::string aside;
-  if (keepOldAside)
-    if (const int error = KeepAside(file, mode.value_or(0600), aside); error != 0) return error;
-  if (const int error = copy.RenameOver(); error != 0) {
-    if (!aside.empty()) ::unlink(aside.c_str());
-    return error;
-  }
+  int error = copy.Name();
+  refused = error != 0;
+  if (error == 0) error = copy.RenameOver();
+  if (error != 0) return error;
   kept.emplace(std::move(held));
   return 0;
 }
 
+// Whether an unnamed copy failed only because this filesystem or writer cannot have one: no
+// unnamed files or hard links, or no way to link one to a name (/proc missing, no capability).
+bool UnnamedNotOffered(int error) { return Refused(error) || error == ENOENT; }
+
 // Writes a complete new version beside `file` and puts it in `file`'s place, so a reader or a
-// crash sees either the old version or the new one, never a part. An old version kept aside is
-// given its name before the rename: it is never gone while the new one is not in place. The
-// new version is kept parsed. `shown` is the file's name for the cause of a failure.
-LONG ReplaceFile(const std::filesystem::path& shown, const std::filesystem::path& file, Hive hive,
-                 std::optional<mode_t> mode, bool keepOldAside, std::string& cause) {
+// crash sees either the old version or the new one, never a part. An old version kept aside has
+// its name before the new version is begun: it is never gone while the new one is not in place,
+// and a kill leaves at most one copy under a copy name. The new version is kept parsed. `shown`
+// is the file's name for the cause of a failure, and for the doubt when the folder cannot be
+// synced after the rename (or `unsynced`, a sync that failed before, says so): then the write
+// succeeds, its `cause` saying that doubt.
+LONG ReplaceFile(const std::filesystem::path& shown, const std::filesystem::path& file, Hive hive, const Keep& keep,
+                 bool keepOldAside, int unsynced, std::string& cause) {
   const std::string text = FormatHive(hive);
+  std::string aside;
+  if (keepOldAside)
+    if (const int error = KeepAside(file, keep, aside); error != 0) {
+      cause = CannotWrite(shown, error);
+      return ERROR_WRITE_FAULT;
+    }
   std::optional<FileDescriptor> kept;
   bool refused = false;
-  int error = WriteAndPlace(file, text, mode, keepOldAside, TemporaryCopy::Kind::Unnamed, refused, kept);
+  int error = WriteAndPlace(file, text, keep, TemporaryCopy::Kind::Unnamed, refused, kept);
   // A filesystem without unnamed files or hard links (vfat, some FUSE mounts) takes a named copy.
-  if (error != 0 && refused) error = WriteAndPlace(file, text, mode, keepOldAside, TemporaryCopy::Kind::Named, refused, kept);
-  // The rename itself is durable only once the folder is synced.
-  if (error == 0) error = SyncFolder(file.parent_path());
+  // Where that fails too, the cause is the first failure's, unless that was only the filesystem
+  // lacking unnamed files.
+  if (error != 0 && refused) {
+    const int named = WriteAndPlace(file, text, keep, TemporaryCopy::Kind::Named, refused, kept);
+    if (named == 0 || UnnamedNotOffered(error)) error = named;
+  }
+  if (error != 0 && !aside.empty()) ::unlink(aside.c_str());
   if (kept) {
     struct stat status {};
     if (::fstat(kept->get(), &status) == 0)
       TheParsedFile().Keep(std::make_shared<const Parsed>(
           Parsed{Identity(status), std::move(*kept), std::make_shared<const Hive>(std::move(hive)), 0}));
   }
-  if (error == 0) return ERROR_SUCCESS;
-  cause = CannotWrite(shown, error);
-  return ERROR_WRITE_FAULT;
+  if (error != 0) {
+    cause = CannotWrite(shown, error);
+    return ERROR_WRITE_FAULT;
+  }
+  // The rename itself is durable only once the folder is synced.
+  if (const int synced = SyncFolder(file.parent_path()); unsynced == 0) unsynced = synced;
+  if (unsynced != 0) cause = Unconfirmed(shown, unsynced);
+  return ERROR_SUCCESS;
+}
+
+// The lock file in `folder`, made when missing (then its folder owner's): the errno of a failure
+// in `error`.
+FileDescriptor OpenLockFile(const std::filesystem::path& folder, int& error) {
+  const auto name = folder / "registry.lock";
+  FileDescriptor made(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (made.valid()) {
+    error = GiveToOwnerOf(made.get(), folder);
+    return made;
+  }
+  if (errno != EEXIST) {
+    error = errno;
+    return made;
+  }
+  FileDescriptor there(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  error = there.valid() ? 0 : errno;
+  return there;
 }
 
 // Holds the exclusive lock on the lock file beside the registry file while it lives.
 class HiveLock {
  public:
-  explicit HiveLock(const std::filesystem::path& file)
-      : fd_(::open((file.parent_path() / "registry.lock").c_str(),
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (!fd_.valid()) {
-      error_ = errno;
-      return;
-    }
+  explicit HiveLock(const std::filesystem::path& file) : fd_(OpenLockFile(file.parent_path(), error_)) {
+    if (error_ != 0) return;
     int rc;
     do rc = ::flock(fd_.get(), LOCK_EX);
     while (rc != 0 && errno == EINTR);
@@ -388,8 +476,8 @@ class HiveLock {
   int error() const { return error_; }
 
  private:
+  int error_ = 0;  // before fd_, which sets it
   FileDescriptor fd_;
-  int error_ = 0;
 };
 
 LONG Update(const std::function<LONG(Hive&)>& change, Damaged whenDamaged, std::string& cause) {
@@ -399,8 +487,10 @@ LONG Update(const std::function<LONG(Hive&)>& change, Damaged whenDamaged, std::
     return ERROR_PATH_NOT_FOUND;
   }
   std::filesystem::path failed;
-  if (const int error = MakeFolder(file->parent_path(), failed); error != 0) {
-    cause = "the settings folder " + failed.string() + " cannot be made: " + Reason(error);
+  int unsynced = 0;
+  if (const int error = MakeFolder(file->parent_path(), failed, unsynced); error != 0) {
+    cause = error == ENOTDIR ? DescribeProblem({HiveProblem::Kind::NotAFolder, failed, 0, {}})
+                             : "the settings folder " + failed.string() + " cannot be made: " + Reason(error);
     return ERROR_WRITE_FAULT;
   }
   const HiveLock lock(*file);
@@ -410,12 +500,8 @@ LONG Update(const std::function<LONG(Hive&)>& change, Damaged whenDamaged, std::
   }
   Loaded loaded;
   const LONG rc = LoadFile(*file, loaded);
-  if (rc == ERROR_READ_FAULT) {
-    cause = DescribeProblem({HiveProblem::Kind::Unreadable, *file, 0, loaded.reason});
-    return rc;
-  }
-  if (rc == ERROR_BADDB && whenDamaged == Damaged::Refuse) {
-    cause = DescribeProblem({HiveProblem::Kind::Damaged, *file, loaded.damagedLine, {}});
+  if (rc == ERROR_READ_FAULT || (rc == ERROR_BADDB && whenDamaged == Damaged::Refuse)) {
+    cause = DescribeProblem(ProblemOf(*file, rc, loaded));
     return rc;
   }
   const auto target = LinkTarget(*file);
@@ -428,7 +514,14 @@ LONG Update(const std::function<LONG(Hive&)>& change, Damaged whenDamaged, std::
   Hive hive = *loaded.hive;
   if (const LONG changed = change(hive); changed != ERROR_SUCCESS) return changed;
   if (!repair && hive == *loaded.hive) return ERROR_SUCCESS;
-  return ReplaceFile(*file, *target, std::move(hive), loaded.mode, repair, cause);
+  Keep keep{::geteuid(), ::getegid(), std::nullopt};
+  if (loaded.keep) {
+    keep = *loaded.keep;
+  } else if (struct stat folder {}; ::stat(target->parent_path().c_str(), &folder) == 0) {
+    keep.owner = folder.st_uid;
+    keep.group = folder.st_gid;
+  }
+  return ReplaceFile(*file, *target, std::move(hive), keep, repair, unsynced, cause);
 }
 
 }  // namespace
@@ -469,17 +562,16 @@ std::optional<HiveProblem> FindHiveProblem() {
   const auto file = HiveFilePath();
   if (!file) return HiveProblem{HiveProblem::Kind::NoFolder, {}, 0, {}};
   Loaded loaded;
-  switch (LoadFile(*file, loaded)) {
-    case ERROR_BADDB: return HiveProblem{HiveProblem::Kind::Damaged, *file, loaded.damagedLine, {}};
-    case ERROR_READ_FAULT: return HiveProblem{HiveProblem::Kind::Unreadable, *file, 0, loaded.reason};
-    default: return std::nullopt;
-  }
+  const LONG rc = LoadFile(*file, loaded);
+  if (rc == ERROR_SUCCESS) return std::nullopt;
+  return ProblemOf(*file, rc, loaded);
 }
 
 std::string DescribeProblem(const HiveProblem& problem) {
   switch (problem.kind) {
     case HiveProblem::Kind::Damaged: return FileName(problem.file) + " is damaged at line " + std::to_string(problem.line);
     case HiveProblem::Kind::Unreadable: return FileName(problem.file) + " cannot be read: " + problem.reason;
+    case HiveProblem::Kind::NotAFolder: return "the settings folder " + problem.file.string() + " is not a folder";
     case HiveProblem::Kind::NoFolder: break;
   }
   return "there is no folder for the settings file: neither XDG_CONFIG_HOME nor HOME is set";

@@ -3,8 +3,12 @@
 #include "platform/registry/Registry.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -15,6 +19,14 @@ namespace {
 constexpr const char* kGetFailed = "Failed to get data for '%s'";
 constexpr const char* kBadType = "Invalid data type for '%s'";
 constexpr const char* kSetFailed = "Failed to set data for '%s'";
+
+// Each distinct line once per run: a run's key writes come one after another.
+void SayOnce(const std::string& text) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  std::lock_guard lock(mutex);
+  if (said.insert(text).second) std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+}
 
 AnsiString JoinPath(const AnsiString& base, const AnsiString& sub) {
   if (base.empty()) return sub;
@@ -200,6 +212,7 @@ int TRegistry::ReadBinaryData(const AnsiString& name, void* buffer, int bufSize)
 void TRegistry::Put(const registry::Value& value) {
   std::string cause;
   if (registry::SetValue(currentKey_, value, &cause) != ERROR_SUCCESS) Raise(kSetFailed, value.name, std::move(cause));
+  if (!cause.empty()) SayOnce(cause);
 }
 
 void TRegistry::WriteInteger(const AnsiString& name, int value) { Put(IntegerValue(name, value)); }
@@ -216,11 +229,12 @@ void TRegistry::WriteBinaryData(const AnsiString& name, const void* buffer, int 
   Put({name, REG_BINARY, std::vector<BYTE>(bytes, bytes + bufSize)});
 }
 
-void TRegistry::WriteValues(const AnsiString& key, const TRegValues& values, registry::Damaged whenDamaged) {
+std::string TRegistry::WriteValues(const AnsiString& key, const TRegValues& values, registry::Damaged whenDamaged) {
   const auto& all = values.Values();
   std::string cause;
   if (registry::SetValues(BaseKey(key), SubKey(key).c_str(), access_, all, whenDamaged, &cause) != ERROR_SUCCESS)
     Raise(kSetFailed, all.empty() ? AnsiString() : AnsiString(all.front().value.name), std::move(cause));
+  return cause;
 }
 
 void TRegValues::Add(registry::Value value, TWhen When) { values_.push_back({std::move(value), When == IfUnreadable}); }

@@ -86,7 +86,9 @@ class TRegistry {
   int ReadBinaryData(const AnsiString& name, void* buffer, int bufSize);
 
   // A write the registry refuses (no open key, no write access, file trouble) raises
-  // "Failed to set data", with the file trouble in its Cause.
+  // "Failed to set data", with the file trouble in its Cause. A write that is in the file but not
+  // confirmed on the disk (a folder that cannot be synced) says so on standard error, each
+  // distinct line once per run.
   void WriteInteger(const AnsiString& name, int value);
   void WriteBool(const AnsiString& name, bool value);
   void WriteFloat(const AnsiString& name, double value);
@@ -97,9 +99,10 @@ class TRegistry {
   // open key stays as it is. When the registry refuses them (write access, file trouble),
   // nothing of them is stored and "Failed to set data" is raised with the first value's name
   // and the file trouble in its Cause. `whenDamaged` says what becomes of a damaged file: a
-  // repair keeps the values of every key that still read.
-  void WriteValues(const AnsiString& key, const TRegValues& values,
-                   registry::Damaged whenDamaged = registry::Damaged::Refuse);
+  // repair keeps the values of every key that still read. Returns the line that says the values
+  // are in the file but the system could not confirm they reached the disk; empty when it did.
+  std::string WriteValues(const AnsiString& key, const TRegValues& values,
+                          registry::Damaged whenDamaged = registry::Damaged::Refuse);
 
  private:
   struct Data {

@@ -5,9 +5,11 @@
 #include "platform/registry/TemporaryCopy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 namespace registry {
@@ -54,9 +56,12 @@ TemporaryCopy::~TemporaryCopy() {
 int TemporaryCopy::LinkUnnamed(const std::filesystem::path& name) const {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  if (errno == EEXIST) return EEXIST;
+  // The first cause is the one to say: the second way fails for a writer without the capability
+  // whatever stopped the first.
+  const int first = errno;
+  if (first == EEXIST) return EEXIST;
   if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  return errno;
+  return first;
 }
 
 int TemporaryCopy::Name() {
@@ -80,6 +85,18 @@ int TemporaryCopy::RenameOver() {
   if (::rename(name_.c_str(), file_.c_str()) != 0) return errno;
   name_.clear();
   inPlace_ = true;
+  return 0;
+}
+
+int TemporaryCopy::RenameTo(const std::filesystem::path& name) {
+  if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    if (::rename(name_.c_str(), name.c_str()) != 0) return errno;
+  }
+  name_.clear();
   return 0;
 }
 

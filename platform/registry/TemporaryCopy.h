@@ -1,6 +1,7 @@
 // The new version of a file while it is written: by preference an unnamed file in the file's
 // folder, which vanishes with the process whatever ends it and gets a name only for the moment
-// of its rename; else a named copy beside the file, removed unless it was renamed into place.
+// of its rename; else a named copy beside the file, removed unless it was renamed into place or
+// to a name of its own.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +30,10 @@ class TemporaryCopy {
   int Name();
   // Renames the named copy over the file, unless it is in place already: 0 or the errno.
   int RenameOver();
+  // Renames a named copy to `name`, never over a file there: 0, EEXIST when the name is taken, or
+  // the errno. Where the filesystem cannot refuse to replace, a look first does it; that holds
+  // as long as only writers under the writers' lock make such names.
+  int RenameTo(const std::filesystem::path& name);
 
   // Whether `name` is a copy name for the file named `fileName`: "<fileName>.new-" and 12
   // lowercase hex digits, a form that only writers make.

@@ -80,11 +80,13 @@ struct ValueToSet {
 // all of them or none. Needs KEY_SET_VALUE in `samDesired`, the access the key is written with.
 // The values are stored as RegSetValueExA stores each, in their order (a later one of the same
 // name wins); `whenDamaged` says what becomes of a damaged file. On a failure with the file,
-// `cause` receives the line that says it, as UpdateHive gives it.
+// `cause` receives the line that says it, and on success the doubt of a folder that could not be
+// synced (else it is emptied), as UpdateHive gives them.
 LONG SetValues(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, std::span<const ValueToSet> values, Damaged whenDamaged,
                std::string* cause = nullptr);
 
-// RegSetValueExA for one value, with the cause of a failure with the file as SetValues gives it.
+// RegSetValueExA for one value, with the cause of a failure with the file, or the doubt of a
+// success, as SetValues gives them.
 LONG SetValue(HKEY hKey, const Value& value, std::string* cause);
 
 }  // namespace registry

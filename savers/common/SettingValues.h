@@ -56,12 +56,13 @@ constexpr std::array<TSettingValue<TSettings>, SaverSettingValues.size() + N> Wi
 // killed meanwhile leaves all of them or none. A value equal to its field in `Unchanged` (the
 // values as the dialog loaded them, TSettingsLoad::AsLoaded) is written only where the file
 // holds none that can be read, so what another program stored since stays, and so does a value
-// that only this screen's range moved. Raises the store's "Failed to set data" when the file cannot take
-// them; then nothing is stored.
+// that only this screen's range moved. Raises the store's "Failed to set data" when the file
+// cannot take them; then nothing is stored. Returns the store's doubt (TSetReg::Write).
 template <class TSettings>
-void WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<const TSettingValue<TSettings>> Values,
-                        registry::Damaged WhenDamaged = registry::Damaged::Refuse,
-                        const TSettings* Unchanged = nullptr) {
+AnsiString WriteSettingValues(TSetReg& Store, const TSettings& Settings,
+                              std::span<const TSettingValue<TSettings>> Values,
+                              registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                              const TSettings* Unchanged = nullptr) {
   TSetReg::TValues values;
   for (const auto& value : Values)
     std::visit(
@@ -70,7 +71,7 @@ void WriteSettingValues(TSetReg& Store, const TSettings& Settings, std::span<con
           values.Add(value.Name, Settings.*Field, changed ? TRegValues::Always : TRegValues::IfUnreadable);
         },
         value.Field);
-  Store.Write(values, WhenDamaged);
+  return Store.Write(values, WhenDamaged);
 }
 
 // The store's failed write in one line: what failed and, when known, the file and the system's reason.
@@ -100,9 +101,9 @@ struct TSettingsLoad {
 // Reads the values in storage order, the desktop's mode in place of the stored one when the
 // settings ask for it, then keeps every value within its range (KeepInRange). Without the key
 // (the first value not found) it stores the first-run values instead and returns false; a first
-// run that cannot store them says so on standard error and goes on with them. A settings file
-// that cannot be read (damaged, refused) is not stored over: the run says that it goes on with
-// the first-run values. A value that cannot be read (missing, or of another type) raises the
+// run that cannot store them, or whose store is not confirmed on the disk, says so on standard
+// error and goes on with them. A settings file that cannot be read (damaged, refused) is not
+// stored over: the run says that it goes on with the first-run values. A value that cannot be read (missing, or of another type) raises the
 // store's exception, which is also said on standard error with the settings file.
 template <class TSettings>
 bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<TSettings>& Load) {
@@ -140,7 +141,8 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
       return false;
     }
     try {
-      WriteSettingValues(Store, Settings, Load.Values);
+      if (const AnsiString doubt = WriteSettingValues(Store, Settings, Load.Values); !doubt.empty())
+        SayOnStandardError(doubt);
     } catch (ERegistryException& E) {
       SayOnStandardError("cannot store the first run's settings: " + WriteFailure(E));
     }
@@ -157,7 +159,8 @@ bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<
   KeepInRange(Settings);
   if (Load.AsLoaded) *Load.AsLoaded = Settings;
   if (unreadable) {
-    SaySettingsTrouble(unreadable->Message);
+    // A value lost with a damaged line is said with the file, which the dialog names.
+    if (!registry::FindHiveProblem()) SaySettingsTrouble(unreadable->Message);
     throw *unreadable;
   }
   return true;

@@ -216,8 +216,13 @@ void TSetupDialog::LoadAndShowSettings() {
 bool TSetupDialog::StoreSettings() {
   try {
     // The damaged file the box named at open gives way to the new one and is kept beside it.
-    WriteSettings(registry::Damaged::KeepAside);
+    const AnsiString doubt = WriteSettings(registry::Damaged::KeepAside);
     MarkSettingsUnstored(false);
+    if (!doubt.empty()) {
+      SayOnStandardError(doubt);
+      const AnsiString text = Capitalised(doubt) + ".";
+      Application->MessageBox(text.c_str(), Application->GetTitle().c_str(), MB_OK | MB_ICONWARNING);
+    }
     return true;
   } catch (ERegistryException& E) {
     SayOnStandardError(WriteFailure(E));

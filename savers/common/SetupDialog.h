@@ -56,9 +56,10 @@ class TSetupDialog : public TForm {
   // not found (its values are the first run's then).
   virtual bool LoadSettings() = 0;
   // All the program's values as one set, for "OK": those changed in the dialog since they were
-  // loaded for this screen; the others only where the file holds none that can be read now, so what a run
-  // stored meanwhile stays, and so does a value that only this screen's range moved.
-  virtual void WriteSettings(registry::Damaged WhenDamaged) = 0;
+  // loaded for this screen; the others only where the file holds none that can be read now, so
+  // what a run stored meanwhile stays, and so does a value that only this screen's range moved.
+  // Returns the store's doubt: empty when the system confirmed that they reached the disk.
+  virtual AnsiString WriteSettings(registry::Damaged WhenDamaged) = 0;
   // Every field into its control; the controls' handlers copy them back.
   virtual void ShowSettings() = 0;
   void CheckBox1PlaySoundClick(TObject* Sender);
@@ -222,7 +223,8 @@ class TSetupDialog : public TForm {
   // reason and what the dialog `Shows` in a box when the dialog opens, and on standard error;
   // "OK" keeps a damaged one beside the new one.
   void ReportSettingsProblem(const registry::HiveProblem& Problem, const AnsiString& Shows);
-  // "OK"'s writing: true when the settings were stored. Otherwise the box says so with the file
+  // "OK"'s writing: true when the settings were stored; a box and standard error say so when the
+  // system could not confirm that they reached the disk. Otherwise the box says so with the file
   // and the system's reason, as standard error does, the run will end with an error status
   // unless a later "OK" stores them, and the dialog stays open with the user's changes.
   bool StoreSettings();

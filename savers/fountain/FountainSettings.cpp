@@ -14,7 +14,7 @@ bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRu
        FirstRunForUnreadable, AsLoaded});
 }
 
-void WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings, registry::Damaged WhenDamaged,
-                           const TSaverSettings* Unchanged) {
-  WriteSettingValues<TSaverSettings>(Store, Settings, SaverSettingValues, WhenDamaged, Unchanged);
+AnsiString WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings, registry::Damaged WhenDamaged,
+                                 const TSaverSettings* Unchanged) {
+  return WriteSettingValues<TSaverSettings>(Store, Settings, SaverSettingValues, WhenDamaged, Unchanged);
 }

@@ -20,7 +20,7 @@ bool LoadFountainSettings(TSetReg& Store, TSaverSettings& Settings, bool FirstRu
 
 // Writes all 14 values in storage order, in one replace of the settings file, those equal to
 // `Unchanged` only where the file lacks them (WriteSettingValues); raises the store's "Failed
-// to set data" when the file cannot take them.
-void WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings,
-                           registry::Damaged WhenDamaged = registry::Damaged::Refuse,
-                           const TSaverSettings* Unchanged = nullptr);
+// to set data" when the file cannot take them, returns its doubt (TSetReg::Write).
+AnsiString WriteFountainSettings(TSetReg& Store, const TSaverSettings& Settings,
+                                 registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                                 const TSaverSettings* Unchanged = nullptr);

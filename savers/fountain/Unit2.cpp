@@ -49,8 +49,8 @@ void TForm2::FormCreate(TObject*) {
 
 bool TForm2::LoadSettings() { return LoadFountainSettings(*SetReg1, *this, true, &AsLoaded); }
 
-void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
-  WriteFountainSettings(*SetReg1, *this, WhenDamaged, &AsLoaded);
+AnsiString TForm2::WriteSettings(registry::Damaged WhenDamaged) {
+  return WriteFountainSettings(*SetReg1, *this, WhenDamaged, &AsLoaded);
 }
 
 void TForm2::ShowSettings() {

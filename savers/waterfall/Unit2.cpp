@@ -106,8 +106,8 @@ bool TForm2::LoadSettings() {
   return LoadWaterfallSettings(*SetReg1, *this, DesktopMode(), options);
 }
 
-void TForm2::WriteSettings(registry::Damaged WhenDamaged) {
-  WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, &AsLoaded);
+AnsiString TForm2::WriteSettings(registry::Damaged WhenDamaged) {
+  return WriteWaterfallSettings(*SetReg1, *this, WhenDamaged, &AsLoaded);
 }
 
 void TForm2::ShowSettings() {

@@ -17,7 +17,7 @@ class TForm2 : public TWaterfallSettings, public TSetupDialog {
   // All 26 values, or the first-run values written at once; values that cannot be read take
   // their first-run values.
   bool LoadSettings() override;
-  void WriteSettings(registry::Damaged WhenDamaged) override;
+  AnsiString WriteSettings(registry::Damaged WhenDamaged) override;
   void ShowSettings() override;
   void Button1OKClick(TObject* Sender);
   void Button1DefaultClick(TObject* Sender);

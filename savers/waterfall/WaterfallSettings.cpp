@@ -33,9 +33,9 @@ TWaterfallSettings FirstRunSettings(const TDesktopMode& Desktop) {
   return s;
 }
 
-void WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings, registry::Damaged WhenDamaged,
-                            const TWaterfallSettings* Unchanged) {
-  WriteSettingValues<S>(Store, Settings, WaterfallSettingValues, WhenDamaged, Unchanged);
+AnsiString WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings, registry::Damaged WhenDamaged,
+                                  const TWaterfallSettings* Unchanged) {
+  return WriteSettingValues<S>(Store, Settings, WaterfallSettingValues, WhenDamaged, Unchanged);
 }
 
 bool LoadWaterfallSettings(TSetReg& Store, TWaterfallSettings& Settings, const TDesktopMode& Desktop,

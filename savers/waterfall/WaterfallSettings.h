@@ -34,10 +34,10 @@ TWaterfallSettings FirstRunSettings(const TDesktopMode& Desktop);
 
 // Writes all 26 values in storage order, in one replace of the settings file, those equal to
 // `Unchanged` only where the file lacks them (WriteSettingValues); raises the store's "Failed
-// to set data" when the file cannot take them.
-void WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings,
-                            registry::Damaged WhenDamaged = registry::Damaged::Refuse,
-                            const TWaterfallSettings* Unchanged = nullptr);
+// to set data" when the file cannot take them, returns its doubt (TSetReg::Write).
+AnsiString WriteWaterfallSettings(TSetReg& Store, const TWaterfallSettings& Settings,
+                                  registry::Damaged WhenDamaged = registry::Damaged::Refuse,
+                                  const TWaterfallSettings* Unchanged = nullptr);
 
 struct TLoadOptions {
   bool WithIndexCity = false;  // the dialog reads all 26 values, the scene the first 25

@@ -1,7 +1,8 @@
 // The registry file against what users and hostile setups put in its place: writers killed
-// half-way, a named pipe, an endless or huge file, a symbolic link, a chosen file mode, a
-// damaged file, a folder or file that cannot be written, and edits made to the file behind the
-// program's back.
+// half-way, the order in which a writer names its files, a named pipe, an endless or huge file,
+// a symbolic link, a chosen file mode and owner, a damaged file, a folder or file that cannot be
+// written, filesystems that refuse links, unnamed files, mode changes or folder syncs, and edits
+// made to the file behind the program's back.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,12 +33,26 @@
 #include "platform/registry/Registry.h"
 #include "tests/Watchdog.h"
 #include "tests/support/FileSizeCap.h"
+#include "tests/support/FilesystemFaults.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kKey = "SOFTWARE\\Quillmont\\Rillmoor";
+
+// One call of the writer's, as the preload recorded it; a name in the settings folder is given
+// without the folder.
+struct Call {
+  std::string what;
+  std::vector<std::string> args;
+  std::string result;  // "0", a descriptor or a count, or "-1 ENAME"
+  bool Succeeded() const { return !result.starts_with('-'); }
+  bool Is(const std::string& name, const std::vector<std::string>& arguments) const {
+    return what == name && args == arguments && Succeeded();
+  }
+};
+using Calls = std::vector<Call>;
 
 class FileSafetyTest : public TempProfile {
  protected:
@@ -87,28 +104,24 @@ class FileSafetyTest : public TempProfile {
     int status = -1;
     std::string said;
   };
-  // Starts the writer program with `args`, under the filesystem fault named ("" for none), its
-  // standard error into `said` (-1: closed).
-  static pid_t StartWriter(const std::vector<std::string>& args, const char* fault, int said = -1) {
+  // Starts the writer program with `args`, under the filesystem faults named ("" for none), its
+  // standard error into `said` (-1: closed), its calls recorded into `record` when given.
+  static pid_t StartWriter(const std::vector<std::string>& args, const char* fault, int said = -1,
+                           const fs::path* record = nullptr) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     if (said >= 0) ::dup2(said, STDERR_FILENO);
-    if (*fault != 0) {
-      ::setenv("QM_FAULT", fault, 1);
-      ::setenv("LD_PRELOAD", QM_FAULTY_FILESYSTEM, 1);
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
-    }
+    if (*fault != 0 || record != nullptr) UnderFilesystemFaults(fault, record != nullptr ? record->c_str() : nullptr);
     std::vector<char*> argv{const_cast<char*>(QM_REGISTRY_WRITER)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  static Run RunWriter(const std::vector<std::string>& args, const char* fault) {
+  static Run RunWriter(const std::vector<std::string>& args, const char* fault, const fs::path* record = nullptr) {
     int out[2];
     if (::pipe(out) != 0) return {};
-    const pid_t child = StartWriter(args, fault, out[1]);
+    const pid_t child = StartWriter(args, fault, out[1], record);
     ::close(out[1]);
     Run run;
     char buffer[4096];
@@ -126,7 +139,47 @@ class FileSafetyTest : public TempProfile {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // The calls of a writer run with `args` under `fault`, which is expected to succeed.
+  Calls Recorded(const std::vector<std::string>& args, const char* fault) const {
+    const fs::path log = Folder().parent_path() / "calls.log";
+    fs::remove(log);
+    const Run run = RunWriter(args, fault, &log);
+    EXPECT_EQ(run.status, 0) << run.said;
+    Calls calls;
+    std::ifstream in(log);
+    const std::string folder = Folder().string() + "/";
+    for (std::string line; std::getline(in, line);) {
+      const auto arrow = line.find(" -> ");
+      Call call{{}, {}, line.substr(arrow + 4)};
+      std::istringstream words(line.substr(0, arrow));
+      words >> call.what;
+      for (std::string word; words >> word;) call.args.push_back(word.starts_with(folder) ? word.substr(folder.size()) : word);
+      calls.push_back(std::move(call));
+    }
+    return calls;
+  }
 };
+
+bool IsCopyName(const std::string& name) { return name.starts_with("registry.txt.new-"); }
+bool IsDamagedName(const std::string& name) { return name.starts_with("registry.txt.damaged-"); }
+bool IsUnnamedFile(const std::string& source) { return source.starts_with("/proc/self/fd/") || source.starts_with("fd:"); }
+
+// Where the first call that succeeded and `which` picks is; -1 when there is none.
+std::ptrdiff_t Find(const Calls& calls, const std::function<bool(const Call&)>& which) {
+  const auto at = std::find_if(calls.begin(), calls.end(), [&](const Call& c) { return c.Succeeded() && which(c); });
+  return at == calls.end() ? -1 : at - calls.begin();
+}
+
+// Every name a run made in the settings folder or for it, in order.
+std::vector<std::string> NamesMade(const Calls& calls) {
+  std::vector<std::string> made;
+  for (const auto& c : calls) {
+    if (!c.Succeeded()) continue;
+    if (c.what == "mkdir" || (c.what == "open" && c.args[1] != "unnamed")) made.push_back(fs::path(c.args[0]).filename());
+    if (c.what == "link" || c.what == "linkat" || c.what == "rename" || c.what == "renameat2") made.push_back(c.args[1]);
+  }
+  return made;
+}
 
 // Where the filesystem has no unnamed files or hard links, a writer falls back on a named copy
 // that a kill leaves behind; the next writer to take the lock clears such copies away, and
@@ -226,6 +279,108 @@ TEST_F(FileSafetyTest, NoSignalLeavesACopyOrAPartFile) {
   EXPECT_GT(killedFirstRuns, 0);  // else no kill landed while a first run wrote
 }
 
+// The copy that a write names only for its rename: the index of its naming, whose very next
+// call is that rename over the file; -1 when there is none.
+std::ptrdiff_t ExpectNamedRightBeforeItsRename(const Calls& calls) {
+  const auto named = Find(calls, [](const Call& c) { return c.what == "linkat" && IsCopyName(c.args[1]); });
+  EXPECT_GE(named, 0) << "no unnamed copy was named";
+  if (named < 0) return -1;
+  EXPECT_TRUE(IsUnnamedFile(calls[named].args[0])) << calls[named].args[0];
+  const bool renamedNext =
+      named + 1 < std::ssize(calls) && calls[named + 1].Is("rename", {calls[named].args[1], "registry.txt"});
+  EXPECT_TRUE(renamedNext) << "the call after the copy's naming: "
+                           << (named + 1 < std::ssize(calls) ? calls[named + 1].what : "none");
+  return named;
+}
+
+// A name that a named copy gets by a rename at `renamed`: the copy was opened under a copy name,
+// written and synced before that rename.
+void ExpectCompleteBeforeRenamed(const Calls& calls, std::ptrdiff_t renamed) {
+  ASSERT_GE(renamed, 0);
+  const std::string copy = calls[renamed].args[0];
+  EXPECT_TRUE(IsCopyName(copy)) << copy;
+  const auto opened = Find(calls, [&](const Call& c) { return c.what == "open" && c.args[0] == copy; });
+  ASSERT_GE(opened, 0) << copy << " was not opened";
+  const std::string fd = calls[opened].result;
+  const auto onIt = [&](const char* what) {
+    return std::any_of(calls.begin() + opened, calls.begin() + renamed,
+                       [&](const Call& c) { return c.what == what && c.args[0] == fd && c.Succeeded(); });
+  };
+  EXPECT_TRUE(onIt("write")) << copy << " renamed before it was written";
+  EXPECT_TRUE(onIt("fsync")) << copy << " renamed before it was synced";
+}
+
+// What a kill can leave follows from the order in which a writer names its files, which the
+// preload records: a first run links its unnamed file straight into place and makes no other
+// name; a replace names its copy only once all that can fail is done, its very next call the
+// rename over the file; a repair keeps the damaged file aside before it names its copy.
+TEST_F(FileSafetyTest, AWriterNamesItsCopyOnlyForItsRename) {
+  Calls calls = Recorded({"v=1"}, "");
+  EXPECT_EQ(NamesMade(calls), (std::vector<std::string>{"quillmont", "registry.lock", "registry.txt"}));
+  const auto placed = Find(calls, [](const Call& c) { return c.what == "linkat" && c.args[1] == "registry.txt"; });
+  ASSERT_GE(placed, 0) << "the first run's file was not linked into place";
+  EXPECT_TRUE(IsUnnamedFile(calls[placed].args[0])) << calls[placed].args[0];
+
+  ExpectNamedRightBeforeItsRename(Recorded({"v=2"}, ""));
+
+  SetFileText("QUILLMONT REGISTRY 1\n[SOFTWARE]\ngarbage\n");
+  calls = Recorded({"--repair", "v=3"}, "");
+  const auto named = ExpectNamedRightBeforeItsRename(calls);
+  const auto aside = Find(calls, [](const Call& c) { return c.what == "link" && IsDamagedName(c.args[1]); });
+  EXPECT_GE(aside, 0) << "the damaged file was not kept aside";
+  EXPECT_LT(aside, named) << "the damaged file was kept aside after the copy was named";
+  EXPECT_EQ(Read("v"), 3);
+}
+
+// The names of the damaged files that a repair within the next 30 seconds would make, each taken
+// by a file of its own.
+std::vector<std::string> TakeTheDamagedNames(const fs::path& folder) {
+  std::vector<std::string> taken;
+  for (std::time_t second = std::time(nullptr), last = second + 30; second <= last; ++second) {
+    std::tm local{};
+    localtime_r(&second, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "registry.txt.damaged-%Y%m%d-%H%M%S", &local);
+    taken.push_back(name);
+    if (!fs::exists(folder / name)) std::ofstream(folder / name) << "taken";
+  }
+  return taken;
+}
+
+// Where unnamed files cannot be named, or there are neither unnamed files nor hard links (and
+// perhaps no rename that refuses to replace), a write takes a named copy, renamed into place once
+// written and synced. A repair there keeps the damaged file aside as a copy that gets its
+// damaged name only once complete and synced, and never over a file of that name.
+TEST_F(FileSafetyTest, WithoutLinksToNamesCopiesAreNamedOnlyWhenComplete) {
+  const std::string damaged = "QUILLMONT REGISTRY 1\n[SOFTWARE]\ngarbage\n";
+  for (const char* fault : {"no-unnamed-links", "no-hard-links", "no-hard-links,plain-rename"}) {
+    SCOPED_TRACE(fault);
+    fs::remove_all(Folder());
+    const auto placedBy = [](const Call& c) { return c.what == "rename" && c.args[1] == "registry.txt"; };
+    Calls calls = Recorded({"v=1"}, fault);
+    ExpectCompleteBeforeRenamed(calls, Find(calls, placedBy));
+
+    SetFileText(damaged);
+    const std::vector<std::string> taken = TakeTheDamagedNames(Folder());
+    calls = Recorded({"--repair", "v=2"}, fault);
+    const auto aside =
+        Find(calls, [](const Call& c) { return c.what != "open" && c.args.size() > 1 && IsDamagedName(c.args[1]); });
+    ASSERT_GE(aside, 0);
+    // Where there are hard links, a second link needs no copy.
+    if (calls[aside].what != "link") ExpectCompleteBeforeRenamed(calls, aside);
+    EXPECT_EQ(Find(calls, [](const Call& c) { return c.what == "open" && IsDamagedName(c.args[0]); }), -1);
+    const auto placed = Find(calls, placedBy);
+    ExpectCompleteBeforeRenamed(calls, placed);
+    EXPECT_LT(aside, placed);
+    const std::string asideName = calls[aside].args[1];
+    EXPECT_TRUE(std::ranges::any_of(taken, [&](const std::string& name) { return asideName == name + "-1"; })) << asideName;
+    EXPECT_EQ(TextOf(Folder() / asideName), damaged);
+    for (const std::string& name : taken) EXPECT_EQ(TextOf(Folder() / name), "taken");
+    EXPECT_EQ(Read("v"), 2);
+    EXPECT_EQ(Names(Folder()).size(), 3 + taken.size());
+  }
+}
+
 // A program that ignores SIGTERM or handles it itself goes on writing through any number of
 // them: the registry takes no part in what a signal does.
 TEST_F(FileSafetyTest, SignalsTheProgramIgnoresOrHandlesDoNotFailItsWrites) {
@@ -317,15 +472,15 @@ TEST_F(FileSafetyTest, AWriteKeepsTheFilesModeAndANewFileIsPrivate) {
   EXPECT_EQ(Read("v"), 2);
 }
 
-TEST_F(FileSafetyTest, ADamagedFileIsNamedOnceWithItsLine) {
+// The registry says nothing itself: the run or the dialog says what it does about the file, once.
+TEST_F(FileSafetyTest, ADamagedFileIsDescribedWithItsLineAndLeftToTheCallersToSay) {
   SetFileText("QUILLMONT REGISTRY 1\n[SOFTWARE]\n\"v\"=dword:zz\n");
   testing::internal::CaptureStderr();
   EXPECT_EQ(OpenResult(), ERROR_BADDB);
   EXPECT_EQ(CreateResult(), ERROR_BADDB);
   EXPECT_EQ(OpenResult(), ERROR_BADDB);
-  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   const std::string described = "the settings file " + File().string() + " is damaged at line 3";
-  EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + described + "; it is left as it is\n");
   const auto problem = registry::FindHiveProblem();
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->kind, registry::HiveProblem::Kind::Damaged);
@@ -360,15 +515,7 @@ TEST_F(FileSafetyTest, AWriteThatKeepsADamagedFileAsideStartsANewFile) {
   EXPECT_EQ(SetValue("v", 8, registry::Damaged::KeepAside), ERROR_SUCCESS);
   EXPECT_EQ(Names(Folder()).size(), 3u);
   SetFileText(damaged);
-  std::vector<std::string> taken;
-  for (std::time_t second = std::time(nullptr), last = second + 30; second <= last; ++second) {
-    std::tm local{};
-    localtime_r(&second, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "registry.txt.damaged-%Y%m%d-%H%M%S", &local);
-    taken.push_back(name);
-    if (!fs::exists(Folder() / name)) std::ofstream(Folder() / name) << "taken";
-  }
+  const std::vector<std::string> taken = TakeTheDamagedNames(Folder());
   const std::vector<std::string> before = Names(Folder());
   EXPECT_EQ(SetValue("v", 9, registry::Damaged::KeepAside), ERROR_SUCCESS);
   EXPECT_EQ(Read("v"), 9);
@@ -394,6 +541,20 @@ TEST_F(FileSafetyTest, ADamagedFileStaysInPlaceWhenItsReplacementCannotBeWritten
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(FileText(), damaged);
   EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
+}
+
+// A full disk where there are no unnamed files: the write says the disk's cause, which the named
+// copy met, not that unnamed files are not to be had.
+TEST_F(FileSafetyTest, AWriteThatFailsWithoutUnnamedFilesSaysTheNamedCopysCause) {
+  Write("v", 1);
+  Run run;
+  {
+    const FileSizeCap cap(16);  // the writer inherits it
+    run = RunWriter({"v=2"}, "no-hard-links");
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.said, "Failed to set data for 'v'\nthe settings file " + File().string() + " cannot be written: File too large\n");
+  EXPECT_EQ(Read("v"), 1);
 }
 
 // Runs `work` in a child process as a user whom mode bits hold (root passes them by); its exit
@@ -461,6 +622,50 @@ TEST_F(FileSafetyTest, ASetIsRefusedWholeWhereTheModesForbidIt) {
   }
 }
 
+// Whose a file is: "<uid>:<gid> <mode in octal>".
+std::string OwnerAndMode(const fs::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return "missing";
+  char text[64];
+  std::snprintf(text, sizeof text, "%u:%u %o", status.st_uid, status.st_gid, status.st_mode & 07777);
+  return text;
+}
+
+// Root's write into a user's settings (sudo keeping HOME, an administrator's script): the folder
+// and lock file it makes and a new file are the folder owner's; a new version keeps the owner,
+// group and mode of the file it replaces, set-group-ID too (an owner change clears it), and so
+// does a damaged file kept aside as a copy; the user's own writes then go on.
+TEST_F(FileSafetyTest, RootsWriteLeavesTheUsersFilesTheUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can write into another user's folder";
+  constexpr uid_t kNobody = 65534;
+  const fs::path root = Folder().parent_path();
+  OpenTheWayTo(root);
+  ASSERT_EQ(::chown(root.c_str(), kNobody, kNobody), 0);
+  Write("v", 1);
+  EXPECT_EQ(OwnerAndMode(Folder()).substr(0, 12), "65534:65534 ");
+  EXPECT_EQ(OwnerAndMode(Folder() / "registry.lock"), "65534:65534 600");
+  EXPECT_EQ(OwnerAndMode(File()), "65534:65534 600");
+
+  ASSERT_EQ(::chmod(File().c_str(), 02770), 0);
+  Write("v", 2);
+  EXPECT_EQ(OwnerAndMode(File()), "65534:65534 2770");
+
+  const std::string damaged = "QUILLMONT REGISTRY 1\n[SOFTWARE]\ngarbage\n";
+  SetFileText(damaged);
+  EXPECT_EQ(RunWriter({"--repair", "v=3"}, "no-hard-links").status, 0);
+  EXPECT_EQ(OwnerAndMode(File()), "65534:65534 2770");
+  const std::vector<std::string> names = Names(Folder());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_TRUE(names[2].starts_with("registry.txt.damaged-")) << names[2];
+  EXPECT_EQ(OwnerAndMode(Folder() / names[2]), "65534:65534 2770");
+  EXPECT_EQ(TextOf(Folder() / names[2]), damaged);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(AsUserHeldByModes([&] { return static_cast<int>(SetValue("v", 4, registry::Damaged::Refuse)); }), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Read("v"), 4);
+}
+
 // Runs `work` in a child process, as a user whom mode bits hold when `asNobody`; what it returned.
 std::string InChild(bool asNobody, const std::function<std::string()>& work) {
   int out[2];
@@ -485,9 +690,10 @@ std::string InChild(bool asNobody, const std::function<std::string()>& work) {
   return result;
 }
 
-// Whatever keeps the file from being read or written, the dialog can name the file and the
-// reason when it opens, and a failed write says them in the exception's Cause; the file and its
-// folder stay as they were.
+// Whatever keeps the file from being read or written, the dialog can name the file (or the
+// folder in whose place something else is) and the reason when it opens, and a failed write says
+// them in the exception's Cause; the registry itself says nothing on standard error, and the
+// file and its folder stay as they were.
 TEST_F(FileSafetyTest, TroubleWithTheFileIsNamedWithItsCause) {
   const fs::path root = Folder().parent_path();
   const std::string file = File().string();
@@ -531,7 +737,8 @@ TEST_F(FileSafetyTest, TroubleWithTheFileIsNamedWithItsCause) {
        true, 0, "", unwritable + "Permission denied"},
       {"a file-size limit", [&] { Write("v", 1); }, false, 16, "", unwritable + "File too large"},
       {"a file in the folder's place", [&] { std::ofstream(Folder()) << "x"; }, false, 0,
-       unreadable + "Not a directory", "the settings folder " + Folder().string() + " cannot be made: Not a directory"},
+       "the settings folder " + Folder().string() + " is not a folder",
+       "the settings folder " + Folder().string() + " is not a folder"},
       {"neither HOME nor XDG_CONFIG_HOME", [] {}, false, 0, noFolder, noFolder, true},
   };
   for (const Case& c : cases) {
@@ -566,7 +773,8 @@ TEST_F(FileSafetyTest, TroubleWithTheFileIsNamedWithItsCause) {
         result += e.Message + "\n" + e.Cause;
       }
       cap.reset();
-      testing::internal::GetCapturedStderr();
+      if (const std::string stderrText = testing::internal::GetCapturedStderr(); !stderrText.empty())
+        result += "\nsaid: " + stderrText;
       if (!c.cause.empty() && (namesBesideTheLock() != names || (fs::is_regular_file(File()) ? FileText() : "") != text))
         result += "\nthe folder changed";
       return result;
@@ -597,13 +805,14 @@ TEST_F(FileSafetyTest, AWriteOfOneValueSaysItsCause) {
 
 // The waterfall's "OK" over a file whose waterfall key holds a damaged line: the fountain's
 // key comes through as it was, and so does every waterfall value that still reads. The same
-// where the filesystem has no hard links (vfat, exFAT, many FUSE mounts): the damaged file is
-// then kept aside as a copy.
+// where the filesystem has no hard links (vfat, exFAT, many FUSE mounts), where unnamed files
+// cannot be named, and where besides mode changes and renames that refuse to replace are not to
+// be had (FUSE's FAT): the damaged file is then kept aside as a copy.
 TEST_F(FileSafetyTest, ARepairKeepsEveryValueThatStillReads) {
   const std::string fountain = "[SOFTWARE\\Quillmont\\Sorrelin]\n\"City\"=\"Oslo\"\n\"Gamma\"=dword:00000080\n";
   const std::string damaged = "QUILLMONT REGISTRY 1\n\n[SOFTWARE\\Quillmont\\Rillmoor]\n\"Clock\"=dword:00000001\n"
                               "\"Gamma\"=dword:0000001\n\n" + fountain;
-  for (const char* fault : {"", "no-hard-links"}) {
+  for (const char* fault : {"", "no-hard-links", "no-unnamed-links", "no-hard-links,no-mode-changes,plain-rename"}) {
     SCOPED_TRACE(fault);
     fs::remove_all(Folder());
     SetFileText(damaged);
@@ -624,18 +833,28 @@ TEST_F(FileSafetyTest, ARepairKeepsEveryValueThatStillReads) {
   }
 }
 
-// A folder that cannot be synced loses what was written to it if the power goes: the write
-// fails and says so, on a first run (whose new folder is synced into its parent) and later.
-TEST_F(FileSafetyTest, AFolderThatCannotBeSyncedFailsTheWrite) {
+// A folder that cannot be synced may lose its new entries if the power goes, but the file
+// holds the new values: the write succeeds and says that the system could not confirm they
+// reached the disk, on a first run (whose new folder is synced into its parent), on later
+// writes, and once for values written one by one.
+TEST_F(FileSafetyTest, AFolderThatCannotBeSyncedStoresAndSaysSo) {
+  const std::string doubt = "the settings file " + File().string() +
+                            " holds the new settings, but the system could not confirm that they reached the disk: "
+                            "Input/output error\n";
   Run run = RunWriter({"v=1"}, "folder-sync");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.said, "Failed to set data for 'v'\nthe settings folder " + Folder().string() +
-                          " cannot be made: Input/output error\n");
-  EXPECT_EQ(RunWriter({"v=1"}, "").status, 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.said, doubt);
+  EXPECT_EQ(Read("v"), 1);
   run = RunWriter({"v=2"}, "folder-sync");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.said, "Failed to set data for 'v'\nthe settings file " + File().string() +
-                          " cannot be written: Input/output error\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.said, doubt);
+  EXPECT_EQ(Read("v"), 2);
+  run = RunWriter({"--one-by-one", "v=3", "w=4"}, "folder-sync");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.said, "registry_writer: " + doubt);
+  EXPECT_EQ(Read("v"), 3);
+  EXPECT_EQ(Read("w"), 4);
+  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{"registry.lock", "registry.txt"}));
 }
 
 // The parsed file is kept, but an edit behind the program's back is seen at once.

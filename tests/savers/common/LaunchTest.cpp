@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/savers/common/EndByMouse.h"
+#include "tests/support/FilesystemFaults.h"
 
 #include <X11/Xutil.h>
 #include <sys/resource.h>
@@ -53,12 +54,13 @@ class LaunchTest : public ::testing::TestWithParam<Program> {
   // What the program says on standard error: its name, a colon and `said`.
   std::string Line(const std::string& said) const { return fs::path(GetParam().Path).filename().string() + ": " + said + "\n"; }
 
-  // The program in full screen on `display`, with its settings in `config`.
-  static pid_t LaunchFullScreen(const std::string& display, const fs::path& config, const fs::path& errors) {
+  // The program in full screen on `display`, with its settings in `config`; `inChild` as Launch takes it.
+  static pid_t LaunchFullScreen(const std::string& display, const fs::path& config, const fs::path& errors,
+                                const std::function<void()>& inChild = {}) {
     return Launch(GetParam().Path, {"/s"},
                   {{"DISPLAY", display}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", config},
                    {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS}, {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
-                  &errors);
+                  &errors, inChild);
   }
   fs::path Folder;
 };
@@ -336,6 +338,42 @@ TEST_P(LaunchTest, AFirstRunUnderAFileSizeLimitSaysItCannotStoreAndLeavesNoCopy)
       << said;
   EXPECT_FALSE(fs::exists(settings));
   EXPECT_FALSE(LeftIn(settings.parent_path()).Copy);
+}
+
+// A first run where the filesystem has neither unnamed files nor hard links, nor mode changes,
+// nor renames that refuse to replace (FAT through FUSE), stores all its values and leaves no
+// copy. So does one where the folder cannot be synced, which says on standard error that the
+// system could not confirm that the settings reached the disk.
+TEST_P(LaunchTest, AFirstRunStoresAllItsValuesWhereTheFilesystemRefusesLinksModesOrFolderSyncs) {
+  const VirtualDisplay display("1024x768x24");
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const Connection holder = Connect(display);
+  int launch = 0;
+  for (const std::string faults : {"no-hard-links,no-mode-changes,plain-rename", "folder-sync"}) {
+    SCOPED_TRACE(faults);
+    const fs::path config = Folder / std::to_string(launch++);
+    fs::create_directories(config);
+    const fs::path errors = config / "errors.txt";
+    const fs::path settings = config / "quillmont" / "registry.txt";
+    const pid_t child = LaunchFullScreen(display.Name(), config, errors, [&] { UnderFilesystemFaults(faults.c_str()); });
+    std::optional<int> status;
+    const auto until = Clock::now() + 120s;
+    while (!status && !fs::exists(settings) && Clock::now() < until) status = WaitUntil(child, Clock::now() + 20ms);
+    if (!status) status = EndByMouse(display.Name(), child);
+    if (!status) {
+      Stop(child);
+      FAIL() << "the run did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << TextOf(errors);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << TextOf(errors);
+    const SettingsLeft left = LeftIn(settings.parent_path());
+    EXPECT_EQ(left.Values, GetParam().Values);
+    EXPECT_FALSE(left.Copy);
+    const std::string doubt = "the settings file " + settings.string() +
+                              " holds the new settings, but the system could not confirm that they reached the disk: "
+                              "Input/output error";
+    EXPECT_EQ(OwnLines(TextOf(errors), GetParam().Path), faults == "folder-sync" ? Line(doubt) : "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, LaunchTest,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,6 +68,17 @@ inline void Stop(pid_t child) {
 inline std::string TextOf(const fs::path& file) {
   std::ifstream in(file);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines of `said` that the program at `program` said itself ("<its name>: ..."), without
+// those of Qt and the sound system.
+inline std::string OwnLines(const std::string& said, const std::string& program) {
+  const std::string prefix = fs::path(program).filename().string() + ": ";
+  std::istringstream all(said);
+  std::string own;
+  for (std::string line; std::getline(all, line);)
+    if (line.starts_with(prefix)) own += line + "\n";
+  return own;
 }
 
 }  // namespace launcher

@@ -10,6 +10,7 @@
 
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
@@ -30,6 +31,7 @@
 #include "tests/savers/common/Launcher.h"
 #include "tests/savers/common/StoredSaverSettings.h"
 #include "tests/savers/waterfall/StoredSettings.h"
+#include "tests/support/FilesystemFaults.h"
 
 namespace {
 
@@ -378,23 +380,29 @@ std::vector<std::uint32_t> ShownGammaBar(DesktopUser& User) {
 
 // The waterfall's section has a damaged line, the fountain's is whole: "OK" in the waterfall's
 // dialog keeps every fountain value as it was, and keeps the damaged file beside the new one.
+// The same where the filesystem has neither unnamed files nor hard links, nor mode changes, nor
+// renames that refuse to replace (FAT through FUSE).
 TEST_F(DialogInputTest, OKOverADamagedSectionKeepsTheOtherProgramsValues) {
-  waterfall_test::StoreSettings(FirstRunSettings({1024, 768, 24}));
-  const TSaverSettings fountain = StoreTheFountains();
-  const std::string text = DamageLine(SettingsFile(), "\"NumEagles\"=dword:00000002");  // the waterfall's only
+  for (const std::string faults : {"", "no-hard-links,no-mode-changes,plain-rename"}) {
+    SCOPED_TRACE(faults);
+    fs::remove_all(SettingsFile().parent_path());
+    waterfall_test::StoreSettings(FirstRunSettings({1024, 768, 24}));
+    const TSaverSettings fountain = StoreTheFountains();
+    const std::string text = DamageLine(SettingsFile(), "\"NumEagles\"=dword:00000002");  // the waterfall's only
 
-  const int status = RunDialog(
-      [](DesktopUser& user) {
-        user.Key("Return");  // the box that names the damaged line
-        ASSERT_TRUE(user.WaitForWindow(DialogCaption));
-        user.Click(42, 320);  // "Fast"
-        user.Click(333, 364);  // "OK"
-      },
-      0, {}, "Screen saver");
-  ASSERT_EQ(status, 0);
-  saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), fountain);
-  EXPECT_EQ(waterfall_test::StoredSettings().SetSpeed, 2);
-  EXPECT_EQ(KeptAside(SettingsFile().parent_path()), std::vector<std::string>{text});
+    const int status = RunDialog(
+        [](DesktopUser& user) {
+          user.Key("Return");  // the box that names the damaged line
+          ASSERT_TRUE(user.WaitForWindow(DialogCaption));
+          user.Click(42, 320);  // "Fast"
+          user.Click(333, 364);  // "OK"
+        },
+        0, [&] { if (!faults.empty()) UnderFilesystemFaults(faults.c_str()); }, "Screen saver");
+    ASSERT_EQ(status, 0);
+    saver_test::ExpectSameSaverSettings(saver_test::StoredSaverSettings("Sorrelin"), fountain);
+    EXPECT_EQ(waterfall_test::StoredSettings().SetSpeed, 2);
+    EXPECT_EQ(KeptAside(SettingsFile().parent_path()), std::vector<std::string>{text});
+  }
 }
 
 // The waterfall's own values that still read, none of them the first run's: the dialog shows
@@ -506,8 +514,8 @@ TEST_F(DialogInputTest, AnUntouchedOKOnASmallerDesktopKeepsTheClockStoredForABig
 }
 
 // A settings file that the user's program cannot read (another owner's, mode 000): the dialog
-// opens with a box that names it and the reason, "OK" shows a box and cannot store, and both say
-// so on standard error; the run ends with an error status.
+// opens with a box that names it and the reason, "OK" shows a box and cannot store, and each says
+// so in one line on standard error; the run ends with an error status.
 TEST_F(DialogInputTest, AFileThatCannotBeReadIsNamedWhenTheDialogOpensAndWhenOKFails) {
   fs::permissions(Folder, fs::perms::all);  // the other user passes through
   fs::create_directories(SettingsFile().parent_path());
@@ -527,11 +535,62 @@ TEST_F(DialogInputTest, AFileThatCannotBeReadIsNamedWhenTheDialogOpensAndWhenOKF
       },
       1, AsUserHeldByModes, "Screen saver");
   const std::string problem = "the settings file " + SettingsFile().string() + " cannot be read: Permission denied";
-  const std::string said = TextOf(Folder / "errors.txt");
-  EXPECT_NE(said.find("Rillmoor.scr: " + problem + "; the dialog shows the first-run settings\n"), std::string::npos)
-      << said;
-  EXPECT_NE(said.find("Rillmoor.scr: Failed to set data for 'flag_clock': " + problem + "\n"), std::string::npos) << said;
+  EXPECT_EQ(OwnLines(TextOf(Folder / "errors.txt"), RILLMOOR_PROGRAM),
+            "Rillmoor.scr: " + problem + "; the dialog shows the first-run settings\n" +
+                "Rillmoor.scr: Failed to set data for 'flag_clock': " + problem + "\n");
   EXPECT_EQ(TextOf(SettingsFile()), "QUILLMONT REGISTRY 1\n");
+}
+
+// "OK" whose settings are in the file but whose folder cannot be synced: a box says that the
+// system could not confirm that they reached the disk, as standard error does, and the dialog
+// closes as after any store: the run ends with 0.
+TEST_F(DialogInputTest, OKWhoseStoreTheSystemCannotConfirmSaysSoAndEndsWithZero) {
+  waterfall_test::StoreSettings(FirstRunSettings({1024, 768, 24}));
+  const int status = RunDialog(
+      [](DesktopUser& user) {
+        user.Click(42, 184);  // "Play Sound" off
+        user.Click(333, 364);  // "OK"
+        ExpectABoxSeen(user, "Lumivelle Waterfall Screensaver ");
+        user.Key("Return");
+      },
+      0, [] { UnderFilesystemFaults("folder-sync"); });
+  ASSERT_EQ(status, 0);
+  EXPECT_FALSE(waterfall_test::StoredSettings().flag_PlaySound);
+  EXPECT_EQ(OwnLines(TextOf(Folder / "errors.txt"), RILLMOOR_PROGRAM),
+            "Rillmoor.scr: the settings file " + SettingsFile().string() +
+                " holds the new settings, but the system could not confirm that they reached the disk: "
+                "Input/output error\n");
+}
+
+// Root's "OK" on a user's settings (sudo keeping HOME, an administrator's script): the folder,
+// lock file and file its first run makes are the user's, and so stays the file, with its mode,
+// after the next "OK"; the user's own "OK" then stores.
+TEST_F(DialogInputTest, RootsOKLeavesTheSettingsTheUsersAndTheUsersOKStores) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can store into another user's folder";
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(Folder.c_str(), kNobody, kNobody), 0);
+  const auto owner = [](const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::string("missing");
+    return std::to_string(status.st_uid) + ":" + std::to_string(status.st_gid);
+  };
+  const auto playSoundOffOrOn = [](DesktopUser& user) {
+    user.Click(42, 184);  // "Play Sound"
+    user.Click(333, 364);  // "OK"
+  };
+  ASSERT_EQ(RunDialog(playSoundOffOrOn), 0);
+  const fs::path settings = SettingsFile().parent_path();
+  for (const fs::path& path : {settings, settings / "registry.lock", SettingsFile()}) EXPECT_EQ(owner(path), "65534:65534") << path;
+  EXPECT_EQ(fs::status(SettingsFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(waterfall_test::StoredSettings().flag_PlaySound);
+
+  ASSERT_EQ(RunDialog(playSoundOffOrOn), 0);
+  EXPECT_EQ(owner(SettingsFile()), "65534:65534");
+  EXPECT_EQ(fs::status(SettingsFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(waterfall_test::StoredSettings().flag_PlaySound);
+
+  ASSERT_EQ(RunDialog(playSoundOffOrOn, 0, AsUserHeldByModes), 0);
+  EXPECT_FALSE(waterfall_test::StoredSettings().flag_PlaySound);
 }
 
 // The status follows the user's last "OK": 0 after a box about a value that cannot be read and

@@ -3,7 +3,9 @@
 // that cannot be read, and the end of a set-up that fails.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <utility>
 
 #include "platform/registry/HiveFile.h"
@@ -166,40 +168,58 @@ TEST_F(SettingsTest, ATeardownThatFailsAtTheEndOfAFailedSetUpIsShownAndTheRunEnd
 }
 
 // A run on a settings file it cannot read does not store its first-run values over it: it says
-// once that it runs on them, naming the file and why, and leaves the file as it is.
+// in one line that it runs on them, naming the file (or the folder in whose place a file is)
+// and why, and leaves everything as it is.
 TEST_F(SettingsTest, ARunOnAFileThatCannotBeReadSaysItRunsOnTheFirstRunSettingsAndLeavesIt) {
-  const std::filesystem::path file = Config / "quillmont" / "registry.txt";
-  std::filesystem::create_directories(file.parent_path());
+  namespace fs = std::filesystem;
+  const fs::path folder = Config / "quillmont";
+  const fs::path file = folder / "registry.txt";
+  // Every name below the config folder, with a file's size and time.
+  const auto listing = [&] {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(Config))
+      entries[entry.path().string()] =
+          entry.is_regular_file()
+              ? std::to_string(entry.file_size()) + "@" + std::to_string(entry.last_write_time().time_since_epoch().count())
+              : "";
+    return entries;
+  };
   struct Case {
     const char* Name;
-    const char* Text;  // the file's
-    const char* Problem;
+    std::function<void()> Make;
+    std::string Problem;
   };
-  for (const Case& c : {Case{"damaged", "QUILLMONT REGISTRY 1\n[SOFTWARE\\Quillmont\\Rillmoor]\n\"Gamma\"=dword:0000001\n",
-                             "is damaged at line 3"},
-                        Case{"larger than 16 MiB", nullptr, "cannot be read: larger than 16 MiB"}}) {
+  for (const Case& c :
+       {Case{"damaged", [&] { std::ofstream(file) << "QUILLMONT REGISTRY 1\n[SOFTWARE\\Quillmont\\Rillmoor]\n\"Gamma\"=dword:0000001\n"; },
+             "the settings file " + file.string() + " is damaged at line 3"},
+        Case{"larger than 16 MiB",
+             [&] {
+               std::ofstream(file) << "QUILLMONT REGISTRY 1\n";
+               fs::resize_file(file, registry::kMaxHiveFileSize + 1);
+             },
+             "the settings file " + file.string() + " cannot be read: larger than 16 MiB"},
+        Case{"a folder in its place", [&] { fs::create_directory(file); },
+             "the settings file " + file.string() + " cannot be read: not a regular file"},
+        Case{"a file in the folder's place",
+             [&] {
+               fs::remove(folder);
+               std::ofstream(folder) << "not a folder";
+             },
+             "the settings folder " + folder.string() + " is not a folder"}}) {
     SCOPED_TRACE(c.Name);
-    if (c.Text) std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Text;
-    else std::filesystem::resize_file(file, registry::kMaxHiveFileSize + 1);
-    const auto before = std::filesystem::file_size(file);
-    const std::string bytes = c.Text ? c.Text : "";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    c.Make();
+    const auto before = listing();
     testing::internal::CaptureStderr();
     TForm1* form = CreateScene();
     const std::string said = testing::internal::GetCapturedStderr();
-    const std::string line = std::string(program_invocation_short_name) + ": runs on the first-run settings, as the settings file " +
-                             file.string() + " " + c.Problem + "; the file is left as it is\n";
-    EXPECT_NE(said.find(line), std::string::npos) << said;
-    EXPECT_EQ(said.find("cannot store"), std::string::npos) << said;
+    EXPECT_EQ(said, std::string(program_invocation_short_name) + ": runs on the first-run settings, as " + c.Problem +
+                        "; the file is left as it is\n");
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(form->DDmain1->GetEnabled());
     EXPECT_EQ(form->clockX, 934);  // the first run's
-    EXPECT_EQ(std::filesystem::file_size(file), before);
-    if (c.Text) {
-      std::ifstream in(file, std::ios::binary);
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
-      EXPECT_FALSE(entry.path().filename().string().starts_with("registry.txt.")) << entry.path() << " beside it";
+    EXPECT_EQ(listing(), before);
     ResetApplicationForTest();
   }
 }

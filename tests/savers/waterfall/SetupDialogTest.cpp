@@ -637,9 +637,7 @@ TEST_P(DamagedSection, TheDialogShowsWhatStillReadsAndOKKeepsIt) {
   box[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(box[0])));
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].text, box);
-  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": " + described + "; " + shows + "\n"),
-            std::string::npos)
-      << said;
+  EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + described + "; " + shows + "\n");
   EXPECT_EQ(FileBytes(), damaged);
   ExpectSameSettings(*d, Expected());
   EXPECT_EQ(d->TrackBar1->GetPosition(), Expected().Gamma);
@@ -798,8 +796,9 @@ TEST_F(DialogTest, OKKeepsWhatARunStoredMeanwhileWhereTheUserChangedNothing) {
 }
 
 // A settings file that cannot be read other than by damage: when the dialog opens, its box and
-// standard error name the file and the system's reason, and the dialog shows the first-run
-// settings; "OK" cannot store them, and its box says which file and why.
+// one line on standard error name the file (or the folder in whose place a file is) and the
+// reason, and the dialog shows the first-run settings; "OK" cannot store them, and its box says
+// which file and why.
 struct UnreadableFileCase {
   const char* Name;
   std::function<void(const std::filesystem::path& File)> Make;
@@ -831,10 +830,7 @@ TEST_P(UnreadableFile, IsNamedWithTheReasonWhenTheDialogOpensAndWhenOKFails) {
   box[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(box[0])));
   EXPECT_EQ(Shown()[0].text, box);
   EXPECT_EQ(Shown()[0].caption, "Screen saver");
-  EXPECT_NE(said.find(std::string(program_invocation_short_name) + ": " + problem +
-                      "; the dialog shows the first-run settings\n"),
-            std::string::npos)
-      << said;
+  EXPECT_EQ(said, std::string(program_invocation_short_name) + ": " + problem + "; the dialog shows the first-run settings\n");
   ExpectSameSettings(*d, FirstRunSettings({1024, 768, 32}));
   Click(d->Button1OK);
   ASSERT_EQ(Shown().size(), 2u);
@@ -863,6 +859,12 @@ INSTANTIATE_TEST_SUITE_P(
                              std::filesystem::create_symlink(File.parent_path() / "gone" / "registry.txt", File);
                            },
                            "the settings file {file} cannot be read: a link into the missing folder {folder}/gone"},
+        UnreadableFileCase{"AFileInTheFoldersPlace",
+                           [](const std::filesystem::path& File) {
+                             std::filesystem::remove_all(File.parent_path());
+                             std::ofstream(File.parent_path()) << "not a folder";
+                           },
+                           "the settings folder {folder} is not a folder"},
         UnreadableFileCase{"NoHomeNorConfigHome",
                            [](const std::filesystem::path&) {
                              ::unsetenv("XDG_CONFIG_HOME");
@@ -951,14 +953,14 @@ INSTANTIATE_TEST_SUITE_P(
                          ::setenv("XDG_CONFIG_HOME", file.c_str(), 1);
                          return nullptr;
                        },
-                       "the settings folder {config}/a file/quillmont cannot be made: Not a directory"},
+                       "the settings folder {config}/a file is not a folder"},
         UnwritableCase{"SettingsFolderIsAFile",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          std::filesystem::remove_all(Folder);
                          std::ofstream(Folder) << "not a folder";
                          return nullptr;
                        },
-                       "the settings folder {config}/quillmont cannot be made: Not a directory"},
+                       "the settings folder {config}/quillmont is not a folder"},
         UnwritableCase{"FileIsAFolder",
                        [](const std::filesystem::path& Folder) -> std::shared_ptr<void> {
                          Replace(Folder / "registry.txt", [&] { std::filesystem::create_directory(Folder / "registry.txt"); });
