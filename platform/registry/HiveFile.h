@@ -56,11 +56,12 @@ enum class Damaged { Refuse, KeepAside };
 // replaces; a new file, lock file or folder takes the owner and group of the folder it is made
 // in (a new file is private to its owner); where the writer or the filesystem refuses such a
 // change, it is left out. A damaged file given way to is set aside before the new version is
-// begun. The file, its folder and a folder made for it are synced. Returns `change`'s result or the file's error; on any error the file
-// is unchanged and `cause`, when given, receives one line naming the file or folder and the
-// system's reason (it is left empty for an error of `change`). A folder that cannot be synced
-// does not fail the write, which is in the file: `cause` then says, on ERROR_SUCCESS, that the
-// system could not confirm the new settings reached the disk; else it is left empty.
+// begun. The file, its folder and a folder made for it are synced. Returns `change`'s result or
+// the file's error; on any error the file is unchanged and `cause`, when given, receives one
+// line naming the file or folder and the system's reason (it is left empty for an error of
+// `change`). A folder that cannot be synced does not fail the write, which is in the file:
+// `cause` then says, on ERROR_SUCCESS, that the system could not confirm the new settings
+// reached the disk; else it is left empty.
 LONG UpdateHive(const std::function<LONG(Hive&)>& change, Damaged whenDamaged = Damaged::Refuse,
                 std::string* cause = nullptr);
 

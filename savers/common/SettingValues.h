@@ -103,8 +103,10 @@ struct TSettingsLoad {
 // (the first value not found) it stores the first-run values instead and returns false; a first
 // run that cannot store them, or whose store is not confirmed on the disk, says so on standard
 // error and goes on with them. A settings file that cannot be read (damaged, refused) is not
-// stored over: the run says that it goes on with the first-run values. A value that cannot be read (missing, or of another type) raises the
-// store's exception, which is also said on standard error with the settings file.
+// stored over: the run says that it goes on with the first-run values. A value that cannot be
+// read (missing, or of another type) raises the store's exception, which is also said on
+// standard error with the settings file (but for one lost with a damaged file, which the
+// dialog names).
 template <class TSettings>
 bool LoadSettingValues(TSetReg& Store, TSettings& Settings, const TSettingsLoad<TSettings>& Load) {
   // ResHor, ResVert and ColorDepth are the 7th to 9th values: the desktop's mode comes after them.

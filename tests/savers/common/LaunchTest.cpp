@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/savers/common/EndByMouse.h"
+#include "tests/savers/common/ScreenRun.h"
 #include "tests/support/FilesystemFaults.h"
 
 #include <X11/Xutil.h>
@@ -57,17 +58,22 @@ class LaunchTest : public ::testing::TestWithParam<Program> {
   // The program in full screen on `display`, with its settings in `config`; `inChild` as Launch takes it.
   static pid_t LaunchFullScreen(const std::string& display, const fs::path& config, const fs::path& errors,
                                 const std::function<void()>& inChild = {}) {
-    return Launch(GetParam().Path, {"/s"},
-                  {{"DISPLAY", display}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", config},
-                   {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS}, {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
-                  &errors, inChild);
+    return LaunchOnDisplay(GetParam().Path, "/s", display, config, errors, inChild);
   }
   fs::path Folder;
 };
 
-// The test's own connection to the virtual display; it also holds the server between runs.
-using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
-Connection Connect(const VirtualDisplay& Server) { return {XOpenDisplay(Server.Name().c_str()), &XCloseDisplay}; }
+// Waits for a first run to store its settings at `settings` (from then on the program holds the
+// server, and the test may connect without it resetting on the way), then ends it with the
+// mouse. The wait status, or none when it did not end; then it is stopped.
+std::optional<int> EndAfterItsFirstStore(const std::string& display, pid_t child, const fs::path& settings) {
+  std::optional<int> status;
+  const auto until = Clock::now() + 120s;
+  while (!status && !fs::exists(settings) && Clock::now() < until) status = WaitUntil(child, Clock::now() + 20ms);
+  if (!status) status = EndByMouse(display, child);
+  if (!status) Stop(child);
+  return status;
+}
 
 // A window of the test's own on the virtual display, in a colour of its own.
 class HostWindow {
@@ -122,17 +128,9 @@ TEST_P(LaunchTest, EveryLaunchStartsAndEndsWithStatusZero) {
     fs::create_directories(config);
     const fs::path errors = config / "errors.txt";
     const pid_t child = LaunchFullScreen(display.Name(), config, errors);
-    // The first run writes its settings once its window system is up: from then on the
-    // program holds the server, and this test may connect without it resetting on the way.
-    const fs::path settings = config / "quillmont" / "registry.txt";
-    std::optional<int> status;
-    const auto until = Clock::now() + 120s;
-    while (!status && !fs::exists(settings) && Clock::now() < until) status = WaitUntil(child, Clock::now() + 20ms);
-    if (!status) status = EndByMouse(display.Name(), child);
-    if (!status) {
-      Stop(child);
-      FAIL() << "the run did not end";
-    }
+    // The first run writes its settings once its window system is up.
+    const std::optional<int> status = EndAfterItsFirstStore(display.Name(), child, config / "quillmont" / "registry.txt");
+    if (!status) FAIL() << "the run did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << TextOf(errors);
     ASSERT_EQ(WEXITSTATUS(*status), 0) << TextOf(errors);
   }
@@ -159,7 +157,7 @@ TEST_P(LaunchTest, WithoutADisplayEveryModeSaysSoAndFails) {
 TEST_P(LaunchTest, OnAnEightBitDesktopEveryModeSaysSoAndFails) {
   const VirtualDisplay display("1024x768x8");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  const Connection x = Connect(display);
+  const Connection x = Connect(display.Name());
   ASSERT_NE(x, nullptr);
   const std::vector<std::vector<std::string>> modes = {{}, {"/s"}, {"/c"}, {"/p", std::to_string(DefaultRootWindow(x.get()))}};
   for (const auto& args : modes) {
@@ -194,7 +192,7 @@ TEST_P(LaunchTest, AQtPlatformThatIsNotInstalledIsNamedAndTheProgramFails) {
 TEST_P(LaunchTest, APreviewIntoAWindowThatDoesNotExistSaysSoAndFails) {
   const VirtualDisplay display("640x480x24");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  const Connection x = Connect(display);
+  const Connection x = Connect(display.Name());
   ASSERT_NE(x, nullptr);
   const std::string gone = std::to_string(HostWindow(x.get(), 20, 20, 0).Id());
   for (const std::string& id : {std::string("0"), std::string("-1"), std::string("99999999"), gone}) {
@@ -211,7 +209,7 @@ TEST_P(LaunchTest, APreviewIntoAWindowThatDoesNotExistSaysSoAndFails) {
 TEST_P(LaunchTest, APreviewWindowShownLaterGetsThePicture) {
   const VirtualDisplay display("640x480x24");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  const Connection x = Connect(display);
+  const Connection x = Connect(display.Name());
   ASSERT_NE(x, nullptr);
   constexpr unsigned long kHostColor = 0x010203;
   const HostWindow host(x.get(), 200, 150, kHostColor);
@@ -261,7 +259,7 @@ TEST_P(LaunchTest, AFirstRunKilledAtAnyMomentLeavesAllItsValuesOrNone) {
   const VirtualDisplay display("1024x768x24");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   // A client throughout, so the server does not reset between the runs.
-  const Connection holder = Connect(display);
+  const Connection holder = Connect(display.Name());
   constexpr int kKills = 12;
   Clock::duration stored{};  // from the start to the settings file, in the first run
   int launch = 0;
@@ -347,7 +345,7 @@ TEST_P(LaunchTest, AFirstRunUnderAFileSizeLimitSaysItCannotStoreAndLeavesNoCopy)
 TEST_P(LaunchTest, AFirstRunStoresAllItsValuesWhereTheFilesystemRefusesLinksModesOrFolderSyncs) {
   const VirtualDisplay display("1024x768x24");
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  const Connection holder = Connect(display);
+  const Connection holder = Connect(display.Name());
   int launch = 0;
   for (const std::string faults : {"no-hard-links,no-mode-changes,plain-rename", "folder-sync"}) {
     SCOPED_TRACE(faults);
@@ -356,14 +354,8 @@ TEST_P(LaunchTest, AFirstRunStoresAllItsValuesWhereTheFilesystemRefusesLinksMode
     const fs::path errors = config / "errors.txt";
     const fs::path settings = config / "quillmont" / "registry.txt";
     const pid_t child = LaunchFullScreen(display.Name(), config, errors, [&] { UnderFilesystemFaults(faults.c_str()); });
-    std::optional<int> status;
-    const auto until = Clock::now() + 120s;
-    while (!status && !fs::exists(settings) && Clock::now() < until) status = WaitUntil(child, Clock::now() + 20ms);
-    if (!status) status = EndByMouse(display.Name(), child);
-    if (!status) {
-      Stop(child);
-      FAIL() << "the run did not end";
-    }
+    const std::optional<int> status = EndAfterItsFirstStore(display.Name(), child, settings);
+    if (!status) FAIL() << "the run did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << TextOf(errors);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << TextOf(errors);
     const SettingsLeft left = LeftIn(settings.parent_path());

@@ -22,13 +22,14 @@
 namespace launcher {
 
 // The program in `mode` ("/s" full screen, "/c" the setup dialog) on `display`, with its
-// settings in `config`, its standard error into `errors`.
+// settings in `config`, its standard error into `errors`; `inChild` as Launch takes it.
 inline pid_t LaunchOnDisplay(const std::string& program, const std::string& mode, const std::string& display,
-                             const fs::path& config, const fs::path& errors) {
+                             const fs::path& config, const fs::path& errors,
+                             const std::function<void()>& inChild = {}) {
   return Launch(program, {mode},
                 {{"DISPLAY", display}, {"QT_QPA_PLATFORM", ""}, {"XDG_CONFIG_HOME", config},
                  {"LSAN_OPTIONS", "suppressions=" THIRD_PARTY_LEAKS}, {"TSAN_OPTIONS", "suppressions=" THIRD_PARTY_RACES}},
-                &errors);
+                &errors, inChild);
 }
 
 // The test's own connection; it also holds the server between runs.

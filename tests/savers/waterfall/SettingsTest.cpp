@@ -1,6 +1,6 @@
 // The scene's settings: the first run writing every value in one replace of the file, the value
-// table's order, the clock's smallest radius, the desktop's mode with the 32-bit probe, a value missing from the key, a file
-// that cannot be read, and the end of a set-up that fails.
+// table's order, the clock's smallest radius, the desktop's mode with the 32-bit probe, a value
+// missing from the key, a file that cannot be read, and the end of a set-up that fails.
 #include <filesystem>
 #include <fstream>
 #include <functional>

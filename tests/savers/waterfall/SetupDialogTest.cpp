@@ -568,10 +568,10 @@ TEST_F(DialogTest, ADamagedFileIsNamedAtOpenAndOKKeepsItBesideTheNewOne) {
 
 // One damaged line in the waterfall's key, the fountain's key whole: the dialog opens with the
 // values that still read and the first-run values of those lost (none when the damaged line held
-// no value, all of them when the damage hit the key's own line), one box names the line and says which, and nothing is stored over the
-// file at open.
-// "OK" without a change keeps every value that still reads, the fountain's too, writes the lost
-// ones as the dialog shows them, and keeps the damaged file beside the new one.
+// no value, all of them when the damage hit the key's own line), one box names the line and
+// says which, and nothing is stored over the file at open. "OK" without a change keeps every
+// value that still reads, the fountain's too, writes the lost ones as the dialog shows them, and
+// keeps the damaged file beside the new one.
 struct DamagedCase {
   const char* Name;
   const char* Line;    // a line of the waterfall's key...
